@@ -1,0 +1,31 @@
+#pragma once
+// The GTK side of App, private to the platform. Main thread only, except where noted.
+
+#include <memory>
+#include <string>
+
+#include "platform/app.hpp"
+
+namespace platform {
+
+struct AppBackendImpl;
+
+struct AppBackend {
+  explicit AppBackend(App& app);
+  ~AppBackend();
+
+  Result<void> ensure_toolkit();
+  void run_main_loop();
+  void quit_main_loop();
+  void close_all_windows();
+  Result<Window> create_window(const WindowOptions& options);
+  bool has_window(const std::string& label) const;
+  std::vector<std::string> window_labels() const;
+  // Empty label: every window.
+  void deliver_event(const std::string& label, const std::string& event, const Json& payload);
+
+  App& app;
+  std::unique_ptr<AppBackendImpl> impl;
+};
+
+}  // namespace platform

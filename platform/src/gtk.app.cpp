@@ -1,0 +1,80 @@
+#include <iostream>
+
+#include "gtk.impl.hpp"
+
+namespace platform {
+
+void glib::invoke_on_main(std::function<void()> fn) {
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+void App::post_to_main(std::function<void()> fn) const { glib::invoke_on_main(std::move(fn)); }
+
+AppBackend::AppBackend(App& app) : app(app), impl(std::make_unique<AppBackendImpl>()) {
+  for (const auto& arg : app.args())
+    if (arg == "--automation") impl->automation = true;
+}
+
+AppBackend::~AppBackend() = default;
+
+Result<void> AppBackend::ensure_toolkit() {
+  if (impl->toolkit_ready) return ok();
+  if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");
+  impl->toolkit_ready = true;
+  return ok();
+}
+
+void AppBackend::run_main_loop() {
+  impl->loop_running = true;
+  gtk_main();
+  impl->loop_running = false;
+}
+
+void AppBackend::quit_main_loop() {
+  if (impl->loop_running) gtk_main_quit();
+}
+
+void AppBackend::close_all_windows() {
+  // Destroying a toplevel fires "destroy", which erases it from the map.
+  std::vector<GtkWidget*> toplevels;
+  for (auto& [label, window] : impl->windows) toplevels.push_back(window->window);
+  for (GtkWidget* widget : toplevels) gtk_widget_destroy(widget);
+  impl->windows.clear();
+}
+
+bool AppBackend::has_window(const std::string& label) const { return impl->find(label) != nullptr; }
+
+std::vector<std::string> AppBackend::window_labels() const {
+  std::vector<std::string> labels;
+  for (auto& [label, window] : impl->windows) labels.push_back(label);
+  return labels;
+}
+
+void AppBackend::deliver_event(const std::string& label, const std::string& event, const Json& payload) {
+  for (auto& [window_label, window] : impl->windows) {
+    if (!label.empty() && label != window_label) continue;
+    std::string script = "window.__PLATFORM_IPC__&&window.__PLATFORM_IPC__.event(" +
+                         Json(event).dump(-1, ' ', false, Json::error_handler_t::replace) + "," +
+                         payload.dump(-1, ' ', false, Json::error_handler_t::replace) + "," +
+                         std::to_string(++window->event_counter) + ")";
+    window->eval(script);
+  }
+}
+
+Result<Window> App::create_window(const WindowOptions& options) { return backend_->create_window(options); }
+
+std::optional<Window> App::window(const std::string& label) {
+  if (!backend_->has_window(label)) return std::nullopt;
+  return Window(*this, label);
+}
+
+std::vector<std::string> App::window_labels() const { return backend_->window_labels(); }
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#include "app.hpp"
+
+#include "diff_util.hpp"
+#include "ids.hpp"
+#include "projects.hpp"
+#include "pty.hpp"
+#include "scripted_agent.hpp"
+#include "util.hpp"
+
+#include <ctime>
+
+namespace lk {
+
+using nlohmann::json;
+
+App::App(boost::asio::io_context& io_, Paths paths_, Faults faults_, AuthConfig auth_)
+    : io(io_), paths(std::move(paths_)), faults(std::move(faults_)), auth(std::move(auth_)), hub(io_) {
+  config = load_config(paths);
+  store = std::make_unique<Store>(paths.state_dir / "state.db");
+  store->finish_interrupted(now_ms());
+  projects = std::make_unique<Projects>(*this);
+  agent = std::make_unique<ScriptedAgent>(*this);
+  ptys = std::make_unique<PtyManager>(*this);
+  register_global_routes(*this);
+  register_session_routes(*this);
+  register_file_routes(*this);
+  register_pty_routes(*this);
+  register_unimplemented_routes(*this);
+}
+
+App::~App() { shutdown(); }
+
+void App::shutdown() {
+  if (agent) agent->abort_all();
+  if (ptys) ptys->kill_all();
+}
+
+static std::string normalize_dir(std::string d) {
+  while (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) d.pop_back();
+  return d;
+}
+
+std::string App::directory_of(const Request& req) const {
+  if (auto h = req.header("x-ferncast-directory"); h && !h->empty()) {
+    // The client percent-encodes the header only when the path is not all ASCII;
+    // such an encoding always holds an escape of a byte of 0x80 or above.
+    std::string v = *h;
+    bool encoded = false;
+    for (std::size_t i = 0; i + 2 < v.size(); ++i)
+      if (v[i] == '%' && std::string("89ABCDEFabcdef").find(v[i + 1]) != std::string::npos &&
+          std::isxdigit(static_cast<unsigned char>(v[i + 2])))
+        encoded = true;
+    return normalize_dir(encoded ? percent_decode(v) : v);
+  }
+  if (auto q = req.q("directory"); q && !q->empty()) return normalize_dir(*q);
+  return normalize_dir(paths.cwd.string());
+}
+
+static std::string default_title(std::int64_t ms, bool child) {
+  std::time_t t = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return std::string(child ? "Child session - " : "New session - ") + buf + "." +
+         std::to_string(1000 + ms % 1000).substr(1) + "Z";
+}
+
+json App::create_session(const std::string& directory, const json& body) {
+  auto now = now_ms();
+  json s;
+  s["id"] = ids::descending("ses");
+  s["slug"] = to_lower(ids::random_base62(8));
+  s["version"] = kVersion;
+  s["directory"] = directory;
+  s["projectID"] = projects->id_for_directory_cached(directory);
+  bool child = false;
+  if (body.contains("parentID") && body["parentID"].is_string() && !body["parentID"].get<std::string>().empty()) {
+    auto pid = body["parentID"].get<std::string>();
+    if (!store->get_session(pid)) throw_not_found("Session not found: " + pid);
+    s["parentID"] = pid;
+    child = true;
+  }
+  if (body.contains("title") && body["title"].is_string() && !body["title"].get<std::string>().empty())
+    s["title"] = body["title"];
+  else
+    s["title"] = default_title(now, child);
+  if (body.contains("permission") && !body["permission"].is_null()) s["permission"] = body["permission"];
+  s["time"] = {{"created", now}, {"updated", now}};
+  save_session(s, "session.created");
+  return s;
+}
+
+void App::save_session(json& session, const char* event_type) {
+  store->put_session(session);
+  publish(session.value("directory", std::string()), event_type, {{"info", session}});
+}
+
+json App::require_session(const std::string& id) {
+  auto s = store->get_session(id);
+  if (!s) throw_not_found("Session not found: " + id);
+  return *s;
+}
+
+std::string App::session_directory(const std::string& session_id) {
+  auto s = store->get_session(session_id);
+  return s ? s->value("directory", std::string()) : std::string();
+}
+
+void App::save_message(const json& message) {
+  store->put_message(message);
+  publish(session_directory(message["sessionID"].get<std::string>()), "message.updated", {{"info", message}});
+}
+
+void App::save_part(const json& part, const std::optional<std::string>& delta) {
+  store->put_part(part);
+  json props{{"part", part}};
+  if (delta) props["delta"] = *delta;
+  publish(session_directory(part["sessionID"].get<std::string>()), "message.part.updated", props);
+}
+
+json App::session_diff(const std::string& session_id) {
+  json out = json::array();
+  auto s = store->get_session(session_id);
+  if (!s) return out;
+  fs::path dir = s->value("directory", std::string());
+  for (auto& [file, before] : store->file_origins(session_id)) {
+    auto now = read_file(dir / file, 8 * 1024 * 1024);
+    std::string b = before.is_string() ? before.get<std::string>() : std::string();
+    std::string a = now ? *now : std::string();
+    if (before.is_string() && now && b == a) continue;
+    if (!before.is_string() && !now) continue;
+    auto [add, del] = line_changes(b, a);
+    json d{{"file", file}, {"before", b}, {"after", a}, {"additions", add}, {"deletions", del}};
+    d["status"] = !before.is_string() ? "added" : (!now ? "deleted" : "modified");
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+}  // namespace lk

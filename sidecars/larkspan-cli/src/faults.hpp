@@ -1,0 +1,34 @@
+// Fault injection for tests, read from LARKSPAN_STANDIN_* variables.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace lk {
+
+struct Faults {
+  long long health_fail_seconds = 0;   // LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS
+  bool never_healthy = false;          // LARKSPAN_STANDIN_NEVER_HEALTHY
+  long long hang_after_lines = -1;     // LARKSPAN_STANDIN_HANG_AFTER_LINES
+  std::optional<int> exit_status;      // LARKSPAN_STANDIN_EXIT_STATUS
+  std::string exit_message;            // LARKSPAN_STANDIN_EXIT_MESSAGE
+  long long drop_events_after = -1;    // LARKSPAN_STANDIN_DROP_EVENTS_AFTER
+  std::set<std::string> fail_operations;  // LARKSPAN_STANDIN_FAIL_OPERATION (comma separated)
+  std::string fail_message = "Injected failure";  // LARKSPAN_STANDIN_FAIL_MESSAGE
+  std::set<std::string> delay_operations;  // LARKSPAN_STANDIN_DELAY_OPERATION (comma separated)
+  long long delay_ms = 0;              // LARKSPAN_STANDIN_DELAY_MS
+  long long chunk_ms = 15;             // LARKSPAN_STANDIN_CHUNK_MS: pause between streamed chunks
+  bool bench_hooks = false;            // LARKSPAN_STANDIN_BENCH: enables POST /__standin/emit
+  bool log_requests = false;           // LARKSPAN_STANDIN_LOG
+
+  static Faults from_env();
+  bool fails(const std::string& op) const { return fail_operations.count(op) || fail_operations.count("*"); }
+  bool delays(const std::string& op) const { return delay_ms > 0 && (delay_operations.count(op) || delay_operations.count("*")); }
+};
+
+// Runs the start-time faults (exit, hang). Answers only when none applies.
+void apply_start_faults(const Faults& f);
+
+}  // namespace lk

@@ -1,0 +1,77 @@
+#include "commands.hpp"
+
+#include "bindings.hpp"
+#include "platform/app.hpp"
+
+namespace larkspan {
+
+namespace {
+
+using platform::Invocation;
+using platform::Json;
+using platform::Result;
+
+// Behaviour that arrives with a later part of the shell.
+platform::Error not_yet_available(const Invocation& inv) {
+  return platform::fail("the command " + inv.command() + " is not yet available in this build");
+}
+
+std::vector<NativeCommand> build_table() {
+  using platform::asynchronous;
+  using platform::immediate;
+  std::vector<NativeCommand> table;
+  table.push_back({"get_startup_deep_links", false,
+                   immediate([](const Invocation&) -> Result<Json> { return Json::array(); })});
+  table.push_back({"kill_sidecar", false, immediate([](const Invocation&) -> Result<Json> { return Json(nullptr); })});
+  table.push_back({"install_cli", false, immediate([](const Invocation&) -> Result<Json> {
+                     return platform::fail("CLI installation is only supported on macOS & Linux");
+                   })});
+  table.push_back({"await_initialization", true, asynchronous([](Invocation inv) -> platform::Task<Result<Json>> {
+                     auto events = inv.channel_arg("events");
+                     if (!events) co_return std::move(events).take_error();
+                     co_return not_yet_available(inv);
+                   })});
+  table.push_back({"get_default_server_url", false,
+                   immediate([](const Invocation& inv) -> Result<Json> { return not_yet_available(inv); })});
+  table.push_back({"set_default_server_url", true, asynchronous([](Invocation inv) -> platform::Task<Result<Json>> {
+                     auto url = inv.arg<std::optional<std::string>>("url");
+                     if (!url) co_return std::move(url).take_error();
+                     co_return not_yet_available(inv);
+                   })});
+  table.push_back({"get_display_backend", false,
+                   immediate([](const Invocation&) -> Result<Json> { return Json(nullptr); })});
+  table.push_back({"set_display_backend", false, immediate([](const Invocation& inv) -> Result<Json> {
+                     auto backend = inv.arg<LinuxDisplayBackend>("backend");
+                     if (!backend) return std::move(backend).take_error();
+                     return Json(nullptr);
+                   })});
+  table.push_back({"parse_markdown_command", true, asynchronous([](Invocation inv) -> platform::Task<Result<Json>> {
+                     auto markdown = inv.arg<std::string>("markdown");
+                     if (!markdown) co_return std::move(markdown).take_error();
+                     co_return not_yet_available(inv);
+                   })});
+  table.push_back({"check_app_exists", false, immediate([](const Invocation& inv) -> Result<Json> {
+                     auto name = inv.arg<std::string>("appName");
+                     if (!name) return std::move(name).take_error();
+                     return Json(true);
+                   })});
+  return table;
+}
+
+}  // namespace
+
+const std::vector<NativeCommand>& native_commands() {
+  static const std::vector<NativeCommand> table = build_table();
+  return table;
+}
+
+bool invoke_handler(Invocation& invocation) {
+  for (const auto& command : native_commands()) {
+    if (command.name != invocation.command()) continue;
+    command.run(std::move(invocation));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace larkspan

@@ -1,0 +1,28 @@
+import { fileURLToPath } from "node:url"
+import tailwindcss from "@tailwindcss/vite"
+import { defineConfig } from "vite"
+import solid from "vite-plugin-solid"
+
+const here = (path: string) => fileURLToPath(new URL(path, import.meta.url))
+
+export default defineConfig({
+  root: here("./web"),
+  publicDir: here("./web/public"),
+  plugins: [solid(), tailwindcss()],
+  resolve: {
+    alias: {
+      "@larkspan/ui": here("./ui/src"),
+      "@": here("./web/src"),
+    },
+  },
+  clearScreen: false,
+  server: { port: 1420, strictPort: true },
+  build: {
+    outDir: here("./dist"),
+    emptyOutDir: true,
+    target: "safari16",
+    // The shell serves every file from its packed table, so inline nothing as data URLs.
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+  },
+})
