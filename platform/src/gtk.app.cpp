@@ -18,8 +18,11 @@ void glib::invoke_on_main(std::function<void()> fn) {
 void App::post_to_main(std::function<void()> fn) const { glib::invoke_on_main(std::move(fn)); }
 
 AppBackend::AppBackend(App& app) : app(app), impl(std::make_unique<AppBackendImpl>()) {
+  // WebDriver control is for the end-to-end tests: it needs the flag the driver passes and an
+  // explicit opt-in in the environment, so a plain launch never exposes the page to a driver.
+  const char* opt_in = g_getenv("LARKSPAN_ALLOW_AUTOMATION");
   for (const auto& arg : app.args())
-    if (arg == "--automation") impl->automation = true;
+    if (arg == "--automation" && opt_in && std::string_view(opt_in) == "1") impl->automation = true;
 }
 
 AppBackend::~AppBackend() = default;

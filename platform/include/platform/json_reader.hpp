@@ -16,7 +16,8 @@
 
 namespace platform {
 
-using Json = nlohmann::json;
+// Objects keep their keys in insertion order: the shell writes its types with a fixed key order.
+using Json = nlohmann::ordered_json;
 
 // "integer `5`", "string \"x\"", "null", "map", "sequence", ... as the reader errors name them.
 std::string describe_json_value(const Json& value);

@@ -103,20 +103,29 @@ json App::require_session(const std::string& id) {
 }
 
 std::string App::session_directory(const std::string& session_id) {
+  if (auto it = dir_cache_.find(session_id); it != dir_cache_.end()) return it->second;
   auto s = store->get_session(session_id);
-  return s ? s->value("directory", std::string()) : std::string();
+  if (!s) return std::string();
+  auto dir = s->value("directory", std::string());
+  if (dir_cache_.size() > 100000) dir_cache_.clear();
+  dir_cache_[session_id] = dir;
+  return dir;
 }
 
 void App::save_message(const json& message) {
+  auto dir = session_directory(message["sessionID"].get<std::string>());
+  if (dir.empty()) return;  // the session is gone
   store->put_message(message);
-  publish(session_directory(message["sessionID"].get<std::string>()), "message.updated", {{"info", message}});
+  publish(dir, "message.updated", {{"info", message}});
 }
 
 void App::save_part(const json& part, const std::optional<std::string>& delta) {
+  auto dir = session_directory(part["sessionID"].get<std::string>());
+  if (dir.empty()) return;
   store->put_part(part);
   json props{{"part", part}};
   if (delta) props["delta"] = *delta;
-  publish(session_directory(part["sessionID"].get<std::string>()), "message.part.updated", props);
+  publish(dir, "message.part.updated", props);
 }
 
 json App::session_diff(const std::string& session_id) {

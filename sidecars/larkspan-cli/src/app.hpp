@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace lk {
 
@@ -58,12 +59,17 @@ struct App {
   void publish(const std::string& directory, std::string_view type, const nlohmann::json& properties) {
     hub.publish(directory, type, properties);
   }
+  // Directory of a session (cached); empty when the session does not exist.
   std::string session_directory(const std::string& session_id);
+  void forget_session(const std::string& session_id) { dir_cache_.erase(session_id); }
 
   // Session diff from the recorded originals and the files as they are now.
   nlohmann::json session_diff(const std::string& session_id);
 
   void shutdown();
+
+ private:
+  std::unordered_map<std::string, std::string> dir_cache_;
 };
 
 // Route registration, one function per group of operations.

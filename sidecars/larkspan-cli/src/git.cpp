@@ -26,7 +26,9 @@ static std::string first_line(const std::string& s) {
 }
 
 boost::asio::awaitable<std::optional<RepoInfo>> repo_info(std::string directory) {
-  auto r = co_await run(directory, {"rev-parse", "--show-toplevel", "--git-common-dir"});
+  std::vector<std::string> argv_1{"rev-parse", "--show-toplevel", "--git-common-dir"};
+
+  auto r = co_await run(directory, std::move(argv_1));
   if (r.code != 0) co_return std::nullopt;
   auto lines = split(r.out, '\n');
   if (lines.size() < 2 || trim(lines[0]).empty()) co_return std::nullopt;
@@ -45,10 +47,14 @@ boost::asio::awaitable<std::optional<RepoInfo>> repo_info(std::string directory)
 }
 
 boost::asio::awaitable<std::optional<std::string>> branch(std::string directory) {
-  auto r = co_await run(directory, {"rev-parse", "--abbrev-ref", "HEAD"});
+  std::vector<std::string> argv_2{"rev-parse", "--abbrev-ref", "HEAD"};
+
+  auto r = co_await run(directory, std::move(argv_2));
   if (r.code != 0) {
     // A repository without commits still has a branch name.
-    auto s = co_await run(directory, {"symbolic-ref", "--short", "HEAD"});
+    std::vector<std::string> argv_3{"symbolic-ref", "--short", "HEAD"};
+
+    auto s = co_await run(directory, std::move(argv_3));
     if (s.code != 0) co_return std::nullopt;
     co_return first_line(s.out);
   }
@@ -57,7 +63,9 @@ boost::asio::awaitable<std::optional<std::string>> branch(std::string directory)
 
 boost::asio::awaitable<std::vector<std::string>> worktrees(std::string directory) {
   std::vector<std::string> out;
-  auto r = co_await run(directory, {"worktree", "list", "--porcelain"});
+  std::vector<std::string> argv_4{"worktree", "list", "--porcelain"};
+
+  auto r = co_await run(directory, std::move(argv_4));
   if (r.code != 0) co_return out;
   for (auto& line : split(r.out, '\n'))
     if (starts_with(line, "worktree ")) out.push_back(line.substr(9));
@@ -66,10 +74,14 @@ boost::asio::awaitable<std::vector<std::string>> worktrees(std::string directory
 
 boost::asio::awaitable<nlohmann::json> status(std::string directory) {
   nlohmann::json out = nlohmann::json::array();
-  auto st = co_await run(directory, {"status", "--porcelain=v1", "-z", "--untracked-files=all", "--", "."});
+  std::vector<std::string> argv_5{"status", "--porcelain=v1", "-z", "--untracked-files=all", "--", "."};
+
+  auto st = co_await run(directory, std::move(argv_5));
   if (st.code != 0) co_return out;
   std::map<std::string, std::pair<long long, long long>> counts;
-  auto ns = co_await run(directory, {"diff", "HEAD", "--numstat", "-z", "--relative", "--", "."});
+  std::vector<std::string> argv_6{"diff", "HEAD", "--numstat", "-z", "--relative", "--", "."};
+
+  auto ns = co_await run(directory, std::move(argv_6));
   if (ns.code == 0) {
     // Records: "added\tremoved\tpath\0" (renames have extra NUL-separated paths).
     auto recs = split(ns.out, '\0');
@@ -87,7 +99,9 @@ boost::asio::awaitable<nlohmann::json> status(std::string directory) {
     }
   }
   // git status prints paths relative to the repository root; make them relative to directory.
-  auto top = co_await run(directory, {"rev-parse", "--show-prefix"});
+  std::vector<std::string> argv_7{"rev-parse", "--show-prefix"};
+
+  auto top = co_await run(directory, std::move(argv_7));
   std::string prefix = top.code == 0 ? first_line(top.out) : "";
   auto recs = split(st.out, '\0');
   for (std::size_t i = 0; i < recs.size(); ++i) {
@@ -141,7 +155,9 @@ boost::asio::awaitable<std::vector<std::string>> ignored(std::string directory, 
 }
 
 boost::asio::awaitable<std::string> diff_file(std::string directory, std::string rel_path) {
-  auto r = co_await run(directory, {"diff", "HEAD", "--no-ext-diff", "--", rel_path});
+  std::vector<std::string> argv_8{"diff", "HEAD", "--no-ext-diff", "--", rel_path};
+
+  auto r = co_await run(directory, std::move(argv_8));
   if (r.code != 0) co_return std::string();
   co_return r.out;
 }

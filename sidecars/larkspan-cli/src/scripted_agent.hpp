@@ -65,6 +65,7 @@ class ScriptedAgent {
 
   void set_status(const std::string& session_id, const nlohmann::json& status);
   long long scaled(long long base_ms) const;
+  std::shared_ptr<Run> run_of(Run& r);
 
   App& app_;
   std::map<std::string, std::shared_ptr<Run>> runs_;

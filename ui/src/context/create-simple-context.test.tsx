@@ -1,7 +1,9 @@
-import { render, screen } from "@solidjs/testing-library"
+import { cleanup, render, screen } from "@solidjs/testing-library"
 import { createSignal } from "solid-js"
-import { describe, expect, it, vi } from "vitest"
+import { afterEach, describe, expect, it, vi } from "vitest"
 import { createSimpleContext, isReady } from "./create-simple-context"
+
+afterEach(cleanup)
 
 describe("createSimpleContext", () => {
   it("offers the value of init, called once with the provider's properties", () => {

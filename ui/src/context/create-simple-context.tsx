@@ -30,7 +30,7 @@ export function isReady(value: unknown): boolean {
  * Makes an application context: a provider that calls `init` once and offers its value,
  * and a `use` that returns the nearest provider's value or fails naming the context.
  */
-export function createSimpleContext<T, Props extends object = Record<string, never>>(
+export function createSimpleContext<T, Props extends object = object>(
   options: SimpleContextOptions<T, Props>,
 ): SimpleContext<T, Props> {
   // The value is boxed so that a provider whose `init` returns `undefined` still counts as present.

@@ -1,8 +1,10 @@
-import { render, screen } from "@solidjs/testing-library"
-import { describe, expect, it } from "vitest"
+import { cleanup, render, screen } from "@solidjs/testing-library"
+import { afterEach, describe, expect, it } from "vitest"
 import { dict } from "../i18n/en"
 import { translateUi } from "../i18n/translate"
 import { I18nProvider, useI18n } from "./i18n"
+
+afterEach(cleanup)
 
 describe("the kit's English translator", () => {
   it.each([

@@ -36,8 +36,11 @@ export interface CallOptions<T extends boolean = boolean> {
   headers?: HeadersInit
 }
 
-/** The error value of a failed request: the parsed JSON body, the body's text, or the thrown error. */
-export type ApiError = unknown
+/**
+ * The error value of a failed request: the parsed JSON body, the body's text, or the thrown error.
+ * Never undefined, so that `error === undefined` tells a success.
+ */
+export type ApiError = {} | null
 
 export type SuccessResult<D> = { data: D; error: undefined; response: Response }
 export type FailureResult = { data: undefined; error: ApiError; response: Response | undefined }
@@ -222,7 +225,7 @@ export async function readFailure(response: Response): Promise<ApiError> {
   try {
     text = await response.text()
   } catch (error) {
-    return error
+    return error ?? {}
   }
   if (text === "") return {}
   try {
@@ -269,7 +272,7 @@ export async function callOperation(
     const data = await readSuccess(response)
     return throwOnError ? { data, response } : { data, error: undefined, response }
   } catch (caught) {
-    const error = caught instanceof FailureSignal ? caught.error : caught
+    const error: ApiError = caught instanceof FailureSignal ? caught.error : (caught ?? {})
     if (throwOnError) throw error
     return { data: undefined, error, response }
   }

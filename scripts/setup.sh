@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds the front end and the shell. Safe to run again: it
+# installs nothing that is present and rebuilds only what changed.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+BUILD_DIR=${LARKSPAN_BUILD_DIR:-build}
+APT_PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+  libboost1.81-dev libboost-url1.81-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
+  libsodium-dev libbrotli-dev libsqlite3-dev
+  libgtest-dev libgmock-dev
+  xvfb xauth webkit2gtk-driver chromium
+  g++-mingw-w64-x86-64-posix
+)
+
+say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
+
+install_apt_packages() {
+  local missing=()
+  for package in "${APT_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then sudo="sudo"; else
+      echo "Missing Debian packages: ${missing[*]}" >&2
+      echo "Run this script as root, or install them with apt-get." >&2
+      exit 1
+    fi
+  fi
+  say "Installing Debian packages: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+check_node() {
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    echo "Node.js 20.19 or newer with npm is needed to build the front end." >&2
+    exit 1
+  fi
+  local version
+  version=$(node -p 'process.versions.node')
+  node -e 'const [a,b]=process.versions.node.split(".").map(Number); process.exit(a>20||(a===20&&b>=19)?0:1)' || {
+    echo "Node.js $version is too old: the front-end build needs 20.19 or newer." >&2
+    exit 1
+  }
+}
+
+# A fingerprint of files' contents; a stamp holding it marks work as done.
+fingerprint() { find "$@" -type f -not -path '*/node_modules/*' -print0 2>/dev/null | sort -z | xargs -0 sha256sum | sha256sum | cut -c1-64; }
+
+install_npm_packages() {
+  local want have=""
+  want=$(sha256sum package-lock.json | cut -c1-64)
+  [ -f node_modules/.larkspan-stamp ] && have=$(cat node_modules/.larkspan-stamp)
+  [ "$want" = "$have" ] && return 0
+  say "Installing npm packages from package-lock.json"
+  npm ci --no-audit --no-fund --loglevel=error
+  echo "$want" > node_modules/.larkspan-stamp
+}
+
+build_front_end() {
+  local want have=""
+  want=$(fingerprint web ui/src package-lock.json vite.config.ts tsconfig.json)
+  [ -f "$BUILD_DIR/front-end.stamp" ] && have=$(cat "$BUILD_DIR/front-end.stamp")
+  [ "$want" = "$have" ] && [ -f dist/index.html ] && return 0
+  say "Building the front end"
+  npx vite build --logLevel warn
+  mkdir -p "$BUILD_DIR"
+  echo "$want" > "$BUILD_DIR/front-end.stamp"
+}
+
+build_shell() {
+  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    say "Configuring the shell"
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  say "Building the shell"
+  cmake --build "$BUILD_DIR" -- -j"$(nproc)" | grep -v '^\[' || true
+  test "${PIPESTATUS[0]}" -eq 0
+}
+
+install_apt_packages
+check_node
+install_npm_packages
+build_front_end
+build_shell

@@ -1,0 +1,84 @@
+#include "ws_pty.hpp"
+
+#include "app.hpp"
+#include "pty.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+namespace lk {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+
+using WsStream = websocket::stream<beast::tcp_stream>;
+
+asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http::request<http::string_body> req,
+                                       std::string pty_id) {
+  auto pty = app.ptys->get(pty_id);
+  if (!pty) {
+    http::response<http::string_body> res{http::status::not_found, req.version()};
+    res.set(http::field::content_type, "application/json");
+    res.body() = R"({"name":"NotFoundError","data":{"message":"Terminal not found"}})";
+    res.prepare_payload();
+    co_await http::async_write(stream, res, asio::as_tuple(asio::use_awaitable));
+    co_return;
+  }
+  auto ws = std::make_shared<WsStream>(std::move(stream));
+  ws->set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+  ws->set_option(websocket::stream_base::decorator([](websocket::response_type& res) {
+    res.set(http::field::server, std::string("larkspan-cli/") + kVersion);
+  }));
+  auto [aec] = co_await ws->async_accept(req, asio::as_tuple(asio::use_awaitable));
+  if (aec) co_return;
+  ws->text(true);
+
+  auto client = app.ptys->attach(*pty);
+  auto gone = std::make_shared<bool>(false);
+
+  // Input: every text message goes to the terminal.
+  asio::co_spawn(
+      ws->get_executor(),
+      [ws, pty, client, gone, &app]() -> asio::awaitable<void> {
+        beast::flat_buffer buf;
+        for (;;) {
+          auto [ec, n] = co_await ws->async_read(buf, asio::as_tuple(asio::use_awaitable));
+          if (ec) break;
+          if (ws->got_text() && n > 0) app.ptys->write(*pty, beast::buffers_to_string(buf.data()));
+          buf.consume(buf.size());
+        }
+        *gone = true;
+        client->wake.cancel();
+      },
+      asio::detached);
+
+  // Output, starting with the replay of recent output.
+  for (;;) {
+    if (*gone) break;
+    if (client->out.empty()) {
+      if (client->ended) {
+        co_await ws->async_close(websocket::close_code::normal, asio::as_tuple(asio::use_awaitable));
+        break;
+      }
+      client->wake.expires_at(asio::steady_timer::time_point::max());
+      co_await client->wake.async_wait(asio::as_tuple(asio::use_awaitable));
+      continue;
+    }
+    std::string chunk;
+    while (!client->out.empty() && chunk.size() < 256 * 1024) {
+      chunk += client->out.front();
+      client->out.pop_front();
+    }
+    auto [ec, n] = co_await ws->async_write(asio::buffer(chunk), asio::as_tuple(asio::use_awaitable));
+    if (ec) break;
+  }
+  app.ptys->detach(*pty, client);
+}
+
+}  // namespace lk

@@ -1,0 +1,111 @@
+// Starts the real `larkspan` binary under WebKitWebDriver, in a private home, and drives its page.
+
+import { type ChildProcess, spawn } from "node:child_process"
+import { existsSync, mkdtempSync, rmSync } from "node:fs"
+import { createServer } from "node:net"
+import { tmpdir } from "node:os"
+import { join, resolve } from "node:path"
+import { createSession, type WebDriverSession } from "./webdriver"
+
+export const repoRoot = resolve(import.meta.dirname, "../..")
+export const binDir = process.env.LARKSPAN_BIN_DIR ?? join(repoRoot, "build/bin")
+export const larkspanBinary = join(binDir, "larkspan")
+
+export function freePort(): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer()
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address()
+      server.close(() => (typeof address === "object" && address ? resolvePort(address.port) : reject(new Error("no port"))))
+    })
+  })
+}
+
+async function waitForDriver(base: string, child: ChildProcess): Promise<void> {
+  const deadline = Date.now() + 10_000
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${child.exitCode}`)
+    try {
+      const response = await fetch(`${base}/status`)
+      if (response.ok) return
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 50))
+  }
+  throw new Error("WebKitWebDriver did not start within 10 s")
+}
+
+export interface RunningApp {
+  session: WebDriverSession
+  home: string
+  /** Everything the application printed on stdout and stderr so far. */
+  output(): string
+  invoke<T>(command: string, args?: Record<string, unknown>): Promise<T>
+  stop(): Promise<void>
+}
+
+export interface LaunchOptions {
+  args?: string[]
+  env?: Record<string, string>
+  /** Reuse a home folder (to test what survives a restart). */
+  home?: string
+}
+
+export async function launchApp(options: LaunchOptions = {}): Promise<RunningApp> {
+  if (!existsSync(larkspanBinary)) throw new Error(`the application is not built: ${larkspanBinary}`)
+  if (!process.env.DISPLAY) throw new Error("no DISPLAY: run the end-to-end tests under xvfb-run")
+  const home = options.home ?? mkdtempSync(join(tmpdir(), "larkspan-e2e-"))
+  const port = await freePort()
+  const base = `http://127.0.0.1:${port}`
+  let output = ""
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_CONFIG_HOME: join(home, ".config"),
+      XDG_DATA_HOME: join(home, ".local/share"),
+      XDG_STATE_HOME: join(home, ".local/state"),
+      XDG_CACHE_HOME: join(home, ".cache"),
+      XDG_RUNTIME_DIR: join(home, "run"),
+      LARKSPAN_ALLOW_AUTOMATION: "1",
+      ...options.env,
+    },
+    stdio: ["ignore", "pipe", "pipe"],
+  })
+  driver.stdout?.on("data", (chunk) => (output += chunk))
+  driver.stderr?.on("data", (chunk) => (output += chunk))
+  const { mkdirSync } = await import("node:fs")
+  mkdirSync(join(home, "run"), { recursive: true, mode: 0o700 })
+  try {
+    await waitForDriver(base, driver)
+    const session = await createSession(base, larkspanBinary, options.args ?? [])
+    await waitForPage(session)
+    return {
+      session,
+      home,
+      output: () => output,
+      invoke: <T>(command: string, args: Record<string, unknown> = {}) =>
+        session.execute<T>("return await window.__PLATFORM__.core.invoke(args[0], args[1])", command, args),
+      async stop() {
+        await session.close()
+        driver.kill("SIGTERM")
+        await new Promise((r) => setTimeout(r, 100))
+        if (!options.home) rmSync(home, { recursive: true, force: true })
+      },
+    }
+  } catch (error) {
+    driver.kill("SIGKILL")
+    throw new Error(`${error instanceof Error ? error.message : error}\n--- output ---\n${output}`)
+  }
+}
+
+async function waitForPage(session: WebDriverSession): Promise<void> {
+  const deadline = Date.now() + 15_000
+  while (Date.now() < deadline) {
+    const ready = await session.execute<boolean>("return document.readyState === 'complete' && !!window.__PLATFORM__")
+    if (ready) return
+    await new Promise((r) => setTimeout(r, 50))
+  }
+  throw new Error("the page did not load within 15 s")
+}

@@ -1,0 +1,1 @@
+export { Keybind } from "./keybind"

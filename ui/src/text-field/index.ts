@@ -1,0 +1,2 @@
+export { TextField, type TextFieldProps } from "./text-field"
+export { COPIED_MS, createCopy } from "./use-copy"
