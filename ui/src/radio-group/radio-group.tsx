@@ -1,7 +1,7 @@
 import { SegmentedControl as Kobalte } from "@kobalte/core/segmented-control"
 import { type ComponentProps, For, type JSX, splitProps } from "solid-js"
 
-export interface RadioGroupProps<T> extends Omit<ComponentProps<"div">, "onSelect" | "children"> {
+export interface RadioGroupProps<T> extends Omit<ComponentProps<"div">, "onSelect" | "onChange" | "children" | "defaultValue" | "ref"> {
   options: readonly T[]
   /** The chosen option (controlled). */
   current?: T

@@ -6,7 +6,7 @@ import { Tooltip } from "../tooltip"
 import { createCopy } from "./use-copy"
 
 export interface TextFieldProps
-  extends Omit<ComponentProps<"input">, "value" | "defaultValue" | "onChange" | "onKeyDown" | "children"> {
+  extends Omit<ComponentProps<"input">, "value" | "defaultValue" | "onChange" | "onInput" | "onKeyDown" | "children"> {
   name?: string
   defaultValue?: string
   value?: string
@@ -70,7 +70,7 @@ export function TextField(props: TextFieldProps) {
             data-slot="input-input"
             autoResize
             onKeyDown={local.onKeyDown}
-            {...(input as ComponentProps<"textarea">)}
+            {...(input as Omit<ComponentProps<"textarea">, "onInput">)}
           />
         </Show>
         <Show when={local.copyable}>

@@ -1,0 +1,1 @@
+export { Accordion, StickyAccordionHeader } from "./accordion"
