@@ -1,4 +1,5 @@
 # Writes every page script as a constant: js/core.js becomes platform::scripts::core.
+string(REPLACE "|" ";" SCRIPTS "${SCRIPTS}")
 file(WRITE ${OUT} "// Generated from platform/js; do not edit.\n#include <string_view>\nnamespace platform::scripts {\n")
 foreach(script ${SCRIPTS})
   get_filename_component(name ${script} NAME_WE)

@@ -34,7 +34,7 @@ const suites = [
   [
     "shell units (ctest)",
     () => {
-      const result = spawnSync("ctest", ["--test-dir", buildDir, "-j", "8", "--output-on-failure"], { encoding: "utf8" })
+      const result = spawnSync("ctest", ["--test-dir", buildDir, "-j", "8", "--timeout", "120", "--output-on-failure"], { encoding: "utf8" })
       process.stdout.write(result.stdout ?? "")
       process.stderr.write(result.stderr ?? "")
       const match = /tests passed, (\d+) tests failed out of (\d+)/.exec(result.stdout ?? "")

@@ -1,7 +1,9 @@
 #include "commands.hpp"
 
 #include "bindings.hpp"
+#include "deep_links.hpp"
 #include "platform/app.hpp"
+#include "settings.hpp"
 
 namespace larkspan {
 
@@ -20,8 +22,9 @@ std::vector<NativeCommand> build_table() {
   using platform::asynchronous;
   using platform::immediate;
   std::vector<NativeCommand> table;
-  table.push_back({"get_startup_deep_links", false,
-                   immediate([](const Invocation&) -> Result<Json> { return Json::array(); })});
+  table.push_back({"get_startup_deep_links", false, immediate([](const Invocation& inv) -> Result<Json> {
+                     return Json(take_startup_deep_links(inv.app()));
+                   })});
   table.push_back({"kill_sidecar", false, immediate([](const Invocation&) -> Result<Json> { return Json(nullptr); })});
   table.push_back({"install_cli", false, immediate([](const Invocation&) -> Result<Json> {
                      return platform::fail("CLI installation is only supported on macOS & Linux");
@@ -31,12 +34,17 @@ std::vector<NativeCommand> build_table() {
                      if (!events) co_return std::move(events).take_error();
                      co_return not_yet_available(inv);
                    })});
-  table.push_back({"get_default_server_url", false,
-                   immediate([](const Invocation& inv) -> Result<Json> { return not_yet_available(inv); })});
+  table.push_back({"get_default_server_url", false, immediate([](const Invocation& inv) -> Result<Json> {
+                     auto url = get_default_server_url(inv.app());
+                     if (!url) return std::move(url).take_error();
+                     return *url ? Json(**url) : Json(nullptr);
+                   })});
   table.push_back({"set_default_server_url", true, asynchronous([](Invocation inv) -> platform::Task<Result<Json>> {
                      auto url = inv.arg<std::optional<std::string>>("url");
                      if (!url) co_return std::move(url).take_error();
-                     co_return not_yet_available(inv);
+                     auto saved = set_default_server_url(inv.app(), std::move(*url));
+                     if (!saved) co_return std::move(saved).take_error();
+                     co_return Json(nullptr);
                    })});
   table.push_back({"get_display_backend", false,
                    immediate([](const Invocation&) -> Result<Json> { return Json(nullptr); })});

@@ -8,8 +8,20 @@
 #include "commands.hpp"
 #include "context.hpp"
 #include "context_thread.hpp"
+#include "deep_links.hpp"
 #include "event_registry.hpp"
 #include "packed_assets.hpp"
+#include "platform/plugins/deep_link.hpp"
+#include "platform/plugins/decorations.hpp"
+#include "platform/plugins/single_instance.hpp"
+#include "platform/plugins/window_state.hpp"
+#include "platform/plugins/desktop.hpp"
+#include "platform/plugins/dialog.hpp"
+#include "platform/plugins/http.hpp"
+#include "platform/plugins/opener.hpp"
+#include "platform/plugins/process.hpp"
+#include "platform/plugins/updater.hpp"
+#include "platform/plugins/store.hpp"
 #include "windows.hpp"
 
 namespace larkspan {
@@ -26,20 +38,20 @@ platform::Plugin named(const char* name) {
 
 std::vector<platform::Plugin> application_plugins() {
   std::vector<platform::Plugin> plugins;
-  plugins.push_back(named("single-instance"));
-  plugins.push_back(named("deep-link"));
-  plugins.push_back(named("os"));
-  plugins.push_back(named("window-state"));
-  plugins.push_back(named("store"));
-  plugins.push_back(named("dialog"));
+  plugins.push_back(platform::single_instance_plugin(on_second_instance));
+  plugins.push_back(platform::deep_link_plugin());
+  plugins.push_back(platform::os_plugin());
+  plugins.push_back(platform::window_state_plugin({.flags = kWindowStateFlags, .denylist = {"loading"}}));
+  plugins.push_back(platform::store_plugin());
+  plugins.push_back(platform::dialog_plugin());
   plugins.push_back(named("shell"));
-  plugins.push_back(named("process"));
-  plugins.push_back(named("opener"));
-  plugins.push_back(named("clipboard-manager"));
-  plugins.push_back(named("http"));
-  plugins.push_back(named("notification"));
+  plugins.push_back(platform::process_plugin());
+  plugins.push_back(platform::opener_plugin());
+  plugins.push_back(platform::clipboard_plugin());
+  plugins.push_back(platform::http_plugin());
+  plugins.push_back(platform::notification_plugin());
   plugins.push_back(webview_setup_plugin());
-  plugins.push_back(named("decorations"));
+  plugins.push_back(platform::decorations_plugin());
   return plugins;
 }
 
@@ -47,6 +59,10 @@ platform::Result<void> setup_hook(platform::App& app) {
   auto registry = std::make_shared<EventRegistry>();
   if (auto r = register_typed_events(*registry, collect_commands()); !r) platform::fatal(r.error());
   app.manage(registry);
+  // Until the initialisation task arrives, the start-up links are collected here.
+  auto startup_links = std::make_shared<StartupDeepLinks>();
+  startup_links->links = collect_startup_deep_links(app.args());
+  app.manage(startup_links);
   // Until the initialisation task arrives, open the main window directly.
   if (auto window = create_main_window(app); !window) std::cerr << window.error() << std::endl;
   return platform::ok();
@@ -58,11 +74,11 @@ void on_run_event(platform::App& app, platform::RunEvent event) {
   (void)app;
 }
 
-int run(std::vector<std::string> args) {
+int run(std::vector<std::string> args, const RunCustomizer& customize) {
   platform::Builder builder;
   for (auto& plugin : application_plugins()) builder.plugin(std::move(plugin));
   builder.invoke_handler(invoke_handler).setup(setup_hook);
-  builder.plugin(named("updater"));
+  builder.plugin(platform::updater_plugin());
 
   std::optional<platform::Result<platform::Context>> context;
   auto spawned = run_on_thread_with_stack(kContextThreadStack, [&] { context = generate_context(packed_assets()); });
@@ -73,6 +89,7 @@ int run(std::vector<std::string> args) {
     std::exit(101);
   }
 
+  if (customize) customize(builder, **context);
   auto app = builder.build(std::move(**context), std::move(args));
   if (!app) platform::fatal("error while running the application: " + app.error());
   int code = (*app)->run(on_run_event);

@@ -2,6 +2,7 @@
 // The shell's skeleton: plug-ins in their fixed order, the command table, the set-up hook and
 // the run-loop callback.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,12 @@
 
 namespace larkspan {
 
+// Lets a tool built on the shell (the benchmarks) add plug-ins and permissions before the
+// application is built.
+using RunCustomizer = std::function<void(platform::Builder&, platform::Context&)>;
+
 // Builds and runs the application; returns when its event loop has ended.
-int run(std::vector<std::string> args);
+int run(std::vector<std::string> args, const RunCustomizer& customize = {});
 
 platform::Result<void> setup_hook(platform::App& app);
 void on_run_event(platform::App& app, platform::RunEvent event);

@@ -3,12 +3,15 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <iostream>
 #include <thread>
 
 #include "backend.hpp"
 #include "platform/core_plugins.hpp"
+#include "platform/plugins/core_modules.hpp"
 
 namespace platform {
 
@@ -26,6 +29,18 @@ std::string current_executable() {
   char buffer[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+// Replaces this process with the same program and arguments; returns only when that failed.
+void relaunch(const std::string& executable, const std::vector<std::string>& args) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::vector<char*> argv;
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  if (argv.empty()) argv.push_back(const_cast<char*>(executable.c_str()));
+  argv.push_back(nullptr);
+  ::execv(executable.c_str(), argv.data());
+  std::cerr << "could not restart " << executable << ": " << std::strerror(errno) << std::endl;
 }
 
 }  // namespace
@@ -154,6 +169,18 @@ Result<std::unique_ptr<App>> Builder::build(Context context, std::vector<std::st
   std::unique_ptr<App> app(new App(std::move(context), std::move(args)));
   app->plugins_.push_back(core_event_plugin());
   app->plugins_.push_back(core_app_plugin());
+  const auto& allowed = app->context_.permissions.allowed;
+  auto allowed_of = [&allowed](const std::string& name) {
+    auto it = allowed.find(name);
+    return it == allowed.end() ? std::set<std::string>{} : it->second;
+  };
+  Plugin window = core_window_plugin(), webview = core_webview_plugin();
+  answer_missing_as_unsupported(window, allowed_of("window"));
+  answer_missing_as_unsupported(webview, allowed_of("webview"));
+  app->plugins_.push_back(std::move(window));
+  app->plugins_.push_back(std::move(webview));
+  for (const char* name : {"path", "image", "menu", "tray", "resources"})
+    app->plugins_.push_back(unsupported_plugin(name, allowed_of(name)));
   for (auto& plugin : plugins_) app->plugins_.push_back(std::move(plugin));
   app->invoke_handler_ = std::move(invoke_handler_);
   app->setup_ = std::move(setup_);
@@ -185,6 +212,7 @@ int App::run(std::function<void(App&, RunEvent)> on_event) {
     if (plugin.on_exit) plugin.on_exit(*this);
   backend_->close_all_windows();
   runtime_->shutdown();
+  if (restart_requested_) relaunch(executable_, args_);
   return exit_code_;
 }
 

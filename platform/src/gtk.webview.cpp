@@ -131,7 +131,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WindowImpl*>(data)->new_page();
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* window = static_cast<WindowImpl*>(data);
+  window->new_page();
+  window->app->fire_window_event_from_backend(WindowEvent{window->label, WindowEventKind::PageLoaded});
 }
 
 // --- window events ---
@@ -187,6 +190,11 @@ void on_destroy(GtkWidget*, gpointer data) {
         raw);
   }
   if (impl.windows.empty()) app.exit(0);
+}
+
+// The web view zooms the page on a touchpad pinch; a page that has its own zoom keeps that off.
+gboolean block_pinch_zoom(GtkWidget*, GdkEvent* event, gpointer) {
+  return event->type == GDK_TOUCHPAD_PINCH ? TRUE : FALSE;
 }
 
 WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
@@ -332,6 +340,9 @@ Result<Window> AppBackend::create_window(const WindowOptions& options) {
 
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(on_decide_policy), window.get());
   g_signal_connect(window->view, "load-changed", G_CALLBACK(on_load_changed), window.get());
+  // WebKitGTK has no zoom keys of its own, so only the pinch gesture needs turning off. Dropped
+  // files always reach the page as drag-and-drop events: there is no native drop handler here.
+  if (!options.zoom_hotkeys) g_signal_connect(window->view, "event", G_CALLBACK(block_pinch_zoom), nullptr);
   g_signal_connect(toplevel, "configure-event", G_CALLBACK(on_configure), window.get());
   g_signal_connect(toplevel, "window-state-event", G_CALLBACK(on_state), window.get());
   g_signal_connect(toplevel, "focus-in-event", G_CALLBACK(on_focus_in), window.get());

@@ -147,10 +147,14 @@ TEST_F(Dispatch, PluginCommandsPassThePermissionTables) {
   Answer refused = page.call(*app, "plugin:clipboard-manager|write_text", Json{{"text", "x"}});
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.value, Json("plugin:clipboard-manager|write_text not allowed by the application's permissions"));
-  // Allowed by the tables but offered by no registered plug-in.
-  Answer missing = page.call(*app, "plugin:tray|new", Json::object());
-  EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.value, Json("command plugin:tray|new not found"));
+  // Allowed by the tables, but this desktop has no tray.
+  Answer unsupported = page.call(*app, "plugin:tray|new", Json::object());
+  EXPECT_FALSE(unsupported.ok);
+  EXPECT_EQ(unsupported.value, Json("tray.new is not supported on this platform"));
+  // Neither allowed nor offered.
+  Answer unknown = page.call(*app, "plugin:nosuch|thing", Json::object());
+  EXPECT_FALSE(unknown.ok);
+  EXPECT_EQ(unknown.value, Json("plugin:nosuch|thing not allowed by the application's permissions"));
   Answer malformed = page.call(*app, "plugin:clipboard-manager", Json::object());
   EXPECT_FALSE(malformed.ok);
 }

@@ -39,6 +39,8 @@ async function waitForDriver(base: string, child: ChildProcess): Promise<void> {
 export interface RunningApp {
   session: WebDriverSession
   home: string
+  /** The environment the application runs with (its private HOME and XDG folders). */
+  env: Record<string, string>
   /** Everything the application printed on stdout and stderr so far. */
   output(): string
   invoke<T>(command: string, args?: Record<string, unknown>): Promise<T>
@@ -59,20 +61,8 @@ export async function launchApp(options: LaunchOptions = {}): Promise<RunningApp
   const port = await freePort()
   const base = `http://127.0.0.1:${port}`
   let output = ""
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: {
-      ...process.env,
-      HOME: home,
-      XDG_CONFIG_HOME: join(home, ".config"),
-      XDG_DATA_HOME: join(home, ".local/share"),
-      XDG_STATE_HOME: join(home, ".local/state"),
-      XDG_CACHE_HOME: join(home, ".cache"),
-      XDG_RUNTIME_DIR: join(home, "run"),
-      LARKSPAN_ALLOW_AUTOMATION: "1",
-      ...options.env,
-    },
-    stdio: ["ignore", "pipe", "pipe"],
-  })
+  const env = appEnvironment(home, options.env)
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "pipe", "pipe"] })
   driver.stdout?.on("data", (chunk) => (output += chunk))
   driver.stderr?.on("data", (chunk) => (output += chunk))
   const { mkdirSync } = await import("node:fs")
@@ -84,6 +74,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<RunningApp
     return {
       session,
       home,
+      env,
       output: () => output,
       invoke: <T>(command: string, args: Record<string, unknown> = {}) =>
         session.execute<T>("return await window.__PLATFORM__.core.invoke(args[0], args[1])", command, args),
@@ -98,6 +89,46 @@ export async function launchApp(options: LaunchOptions = {}): Promise<RunningApp
     driver.kill("SIGKILL")
     throw new Error(`${error instanceof Error ? error.message : error}\n--- output ---\n${output}`)
   }
+}
+
+function appEnvironment(home: string, extra: Record<string, string> = {}): Record<string, string> {
+  const inherited = Object.fromEntries(
+    Object.entries(process.env).filter((entry): entry is [string, string] => entry[1] !== undefined),
+  )
+  return {
+    ...inherited,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_STATE_HOME: join(home, ".local/state"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    XDG_RUNTIME_DIR: join(home, "run"),
+    LARKSPAN_ALLOW_AUTOMATION: "1",
+    ...extra,
+  }
+}
+
+export interface FinishedLaunch {
+  code: number | null
+  output: string
+}
+
+/** Runs the binary once more, directly, with a running application's environment (a second launch). */
+export function launchAgain(app: RunningApp, args: string[], timeoutMs = 15_000): Promise<FinishedLaunch> {
+  return new Promise((resolveLaunch, reject) => {
+    let output = ""
+    const child = spawn(larkspanBinary, args, { env: app.env, stdio: ["ignore", "pipe", "pipe"] })
+    child.stdout?.on("data", (chunk) => (output += chunk))
+    child.stderr?.on("data", (chunk) => (output += chunk))
+    const timer = setTimeout(() => {
+      child.kill("SIGKILL")
+      reject(new Error(`the second launch did not end within ${timeoutMs} ms\n${output}`))
+    }, timeoutMs)
+    child.on("close", (code) => {
+      clearTimeout(timer)
+      resolveLaunch({ code, output })
+    })
+  })
 }
 
 async function waitForPage(session: WebDriverSession): Promise<void> {

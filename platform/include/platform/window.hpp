@@ -86,7 +86,8 @@ class Window {
 };
 
 // Window-level events delivered to plug-ins and to the application (main thread).
-enum class WindowEventKind { Resized, Moved, Focused, CloseRequested, Destroyed, ThemeChanged, ScaleChanged };
+// PageLoaded: a new page was committed in the window's web view (the old page is gone).
+enum class WindowEventKind { Resized, Moved, Focused, CloseRequested, Destroyed, ThemeChanged, ScaleChanged, PageLoaded };
 
 struct WindowEvent {
   std::string label;

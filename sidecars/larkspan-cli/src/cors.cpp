@@ -36,9 +36,11 @@ std::vector<std::pair<std::string, std::string>> preflight_headers(std::string_v
                                                                    bool& ok) {
   ok = !origin.empty() && origin_allowed(origin);
   if (!ok) return {{"Vary", "Origin"}};
-  std::string allow = requested_headers.empty()
-                          ? "authorization, content-type, x-ferncast-directory, last-event-id"
-                          : std::string(requested_headers);
+  // Echo the requested header names, keeping only token characters.
+  std::string allow;
+  for (char c : requested_headers)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ',' || c == ' ') allow.push_back(c);
+  if (trim(allow).empty()) allow = "authorization, content-type, x-ferncast-directory, last-event-id";
   return {{"Access-Control-Allow-Origin", std::string(origin)},
           {"Access-Control-Allow-Credentials", "true"},
           {"Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS"},

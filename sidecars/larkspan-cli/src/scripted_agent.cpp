@@ -213,7 +213,7 @@ asio::awaitable<void> ScriptedAgent::sleep(Run& run, long long ms) {
   if (run.aborted) throw Aborted{};
 }
 
-asio::awaitable<void> ScriptedAgent::wait_for(Run& run, const std::function<bool()>& pred) {
+asio::awaitable<void> ScriptedAgent::wait_for(Run& run, std::function<bool()> pred) {
   while (!pred()) {
     if (run.aborted) throw Aborted{};
     run.sleeper.expires_at(asio::steady_timer::time_point::max());
@@ -323,13 +323,17 @@ asio::awaitable<json> ScriptedAgent::submit(const std::string& session_id, json 
   job->text = text;
 
   // Announce the user message at once: this is the first event of the turn.
-  app_.save_message(user);
-  for (auto& p : parts) app_.save_part(p);
-
-  if (kind == Kind::Prompt && body.value("noReply", false)) {
-    session["time"]["updated"] = now;
-    app_.save_session(session);
-    co_return json{{"info", user}, {"parts", parts}};
+  {
+    Store::Tx tx(*app_.store);
+    app_.save_message(user);
+    for (auto& p : parts) app_.save_part(p);
+    if (kind == Kind::Prompt && body.value("noReply", false)) {
+      session["time"]["updated"] = now;
+      app_.save_session(session);
+      tx.commit();
+      co_return json{{"info", user}, {"parts", parts}};
+    }
+    tx.commit();
   }
 
   auto& run = runs_[session_id];
@@ -693,7 +697,8 @@ asio::awaitable<void> ScriptedAgent::edit_file(Turn& t, bool ask_permission) {
     pending.directory = t.dir;
     pending.run = run_of(t.run);
     app_.publish(t.dir, "permission.asked", request);
-    co_await wait_for(t.run, [this, pid] { return permissions_[pid].answered; });
+    std::function<bool()> answered = [this, pid] { return permissions_[pid].answered; };
+    co_await wait_for(t.run, std::move(answered));
     std::string reply = permissions_[pid].reply;
     permissions_.erase(pid);
     if (reply == "always") t.run.always_allow_edit = true;
@@ -736,7 +741,8 @@ asio::awaitable<void> ScriptedAgent::ask_question(Turn& t) {
   pending.directory = t.dir;
   pending.run = run_of(t.run);
   app_.publish(t.dir, "question.asked", request);
-  co_await wait_for(t.run, [this, qid] { return questions_[qid].answered; });
+  std::function<bool()> answered = [this, qid] { return questions_[qid].answered; };
+  co_await wait_for(t.run, std::move(answered));
   auto q = questions_[qid];
   questions_.erase(qid);
   if (q.rejected) {

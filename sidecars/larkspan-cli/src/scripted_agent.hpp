@@ -61,7 +61,7 @@ class ScriptedAgent {
   boost::asio::awaitable<void> stream_text(Turn& t, nlohmann::json& part, const std::string& text,
                                            std::size_t chunk, long long delay_ms);
   boost::asio::awaitable<void> sleep(Run& run, long long ms);
-  boost::asio::awaitable<void> wait_for(Run& run, const std::function<bool()>& pred);
+  boost::asio::awaitable<void> wait_for(Run& run, std::function<bool()> pred);
 
   void set_status(const std::string& session_id, const nlohmann::json& status);
   long long scaled(long long base_ms) const;

@@ -25,7 +25,11 @@ std::uint64_t SseHub::publish(const std::optional<std::string>& directory, std::
   std::uint64_t id = next_id_++;
   auto frame = make_frame(id, directory, type, properties);
   ring_.push_back(Entry{id, frame});
-  while (ring_.size() > capacity_) ring_.pop_front();
+  ring_bytes_ += frame->size();
+  while (ring_.size() > capacity_ || (ring_bytes_ > kMaxRingBytes && ring_.size() > 1)) {
+    ring_bytes_ -= ring_.front().frame->size();
+    ring_.pop_front();
+  }
   deliver(frame);
   for (auto& l : listeners_) l(directory, type, properties);
   return id;

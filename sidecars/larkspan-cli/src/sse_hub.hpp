@@ -48,6 +48,8 @@ class SseHub {
   std::size_t capacity() const { return capacity_; }
 
   static constexpr std::size_t kMaxQueuedBytes = 256u * 1024u * 1024u;
+  // The replay ring keeps at most `capacity` events and about this many bytes.
+  static constexpr std::size_t kMaxRingBytes = 16u * 1024u * 1024u;
 
  private:
   void deliver(const std::shared_ptr<const std::string>& frame);
@@ -60,6 +62,7 @@ class SseHub {
     std::shared_ptr<const std::string> frame;
   };
   std::deque<Entry> ring_;
+  std::size_t ring_bytes_ = 0;
   std::vector<std::shared_ptr<Subscriber>> subs_;
   std::vector<Listener> listeners_;
 };

@@ -62,7 +62,10 @@ Store::Store(const std::filesystem::path& db_file) {
     throw std::runtime_error("cannot open state database " + db_file.string() + ": " + sqlite3_errmsg(db_));
   sqlite3_busy_timeout(db_, 5000);
   exec("PRAGMA journal_mode=WAL");
-  exec("PRAGMA synchronous=NORMAL");
+  // Writes reach the operating system at once (a crash of the process loses
+  // nothing); only a power loss could drop the last moments. No fsync keeps
+  // each write to tens of microseconds.
+  exec("PRAGMA synchronous=OFF");
   exec("PRAGMA foreign_keys=OFF");
   exec("PRAGMA cache_size=-4096");
   exec(R"SQL(
@@ -112,6 +115,7 @@ sqlite3_stmt* Store::prepare(const char* sql) {
 
 void Store::begin() { exec("BEGIN"); }
 void Store::commit() { exec("COMMIT"); }
+void Store::rollback() { exec("ROLLBACK"); }
 
 void Store::put_session(const json& s) {
   Stmt st(prepare("INSERT OR REPLACE INTO session(id, directory, parent_id, title, updated, archived, data) "

@@ -67,6 +67,23 @@ class Store {
 
   void begin();
   void commit();
+  void rollback();
+
+  // Groups writes into one transaction; rolls back unless committed.
+  class Tx {
+   public:
+    explicit Tx(Store& s) : s_(s) { s_.begin(); }
+    ~Tx() {
+      if (!done_) try { s_.rollback(); } catch (...) {}
+    }
+    void commit() {
+      s_.commit();
+      done_ = true;
+    }
+   private:
+    Store& s_;
+    bool done_ = false;
+  };
 
  private:
   sqlite3_stmt* prepare(const char* sql);

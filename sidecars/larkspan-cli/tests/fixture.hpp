@@ -4,6 +4,7 @@
 #include "testkit.hpp"
 
 #include <gtest/gtest.h>
+#include <iostream>
 #include <thread>
 
 namespace testkit {
@@ -21,6 +22,9 @@ class StandinTest : public ::testing::Test {
     http = std::make_unique<HttpClient>(server->port(), h);
   }
   void SetUp() override { start(); }
+  void TearDown() override {
+    if (HasFailure() && server) std::cerr << "--- stand-in output ---\n" << server->output() << "---\n";
+  }
 
   json create_session(const json& body = json::object()) {
     auto r = http->post("/session", body);
@@ -32,9 +36,13 @@ class StandinTest : public ::testing::Test {
     auto port = server->port();
     auto dir = project.string();
     return std::thread([port, dir, sid, text, out] {
-      HttpClient c(port, {{"x-ferncast-directory", dir}});
-      auto r = c.post("/session/" + sid + "/message", {{"parts", json::array({{{"type", "text"}, {"text", text}}})}});
-      if (out) *out = r.json_body();
+      try {
+        HttpClient c(port, {{"x-ferncast-directory", dir}});
+        auto r = c.post("/session/" + sid + "/message", {{"parts", json::array({{{"type", "text"}, {"text", text}}})}});
+        if (out) *out = r.json_body();
+      } catch (const std::exception& e) {
+        if (out) *out = {{"exception", e.what()}};
+      }
     });
   }
 

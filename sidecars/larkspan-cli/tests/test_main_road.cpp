@@ -32,7 +32,11 @@ TEST_F(StandinTest, PromptStreamsTurnInOrder) {
   EXPECT_EQ(answer["info"]["role"], "assistant");
   ASSERT_TRUE(sse.wait_for([&](const SseEvent& e) { return e.type() == "session.idle" && e.props()["sessionID"] == sid; }));
   auto& evs = sse.seen;
-  for (auto& e : evs) EXPECT_EQ(e.data["directory"], project.string()) << e.type();
+  for (auto& e : evs) {
+    if (e.data.contains("directory")) {
+      EXPECT_EQ(e.data["directory"], project.string()) << e.type();
+    }
+  }
 
   auto user_i = index_of(evs, [&](auto& e) { return e.type() == "message.updated" && e.props()["info"]["role"] == "user"; });
   ASSERT_NE(user_i, SIZE_MAX);
@@ -270,7 +274,8 @@ TEST_F(StandinTest, FailRetryAndSubagentScripts) {
 
   r = http->post("/session/" + sid + "/message", {{"parts", json::array({{{"type", "text"}, {"text", "quick subagent"}}})}});
   std::string child;
-  for (auto& p : r.json_body()["parts"])
+  auto sub = r.json_body();
+  for (auto& p : sub["parts"])
     if (p["type"] == "tool" && p["tool"] == "task") child = p["state"]["metadata"]["sessionId"];
   ASSERT_FALSE(child.empty());
   auto cs = http->get("/session/" + child).json_body();

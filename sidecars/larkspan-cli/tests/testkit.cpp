@@ -361,36 +361,40 @@ SseClient::~SseClient() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-// Reads more bytes and decodes complete chunks into text_.
+// Decodes complete chunks into text_, reading more bytes when none is complete.
 bool SseClient::fill(long long timeout_ms) {
-  if (ended_ && raw_.empty()) return false;
-  if (!ended_) {
-    pollfd p{fd_, POLLIN, 0};
-    int pr = ::poll(&p, 1, static_cast<int>(timeout_ms));
-    if (pr <= 0) return false;
-    char buf[65536];
-    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-    if (n <= 0) ended_ = true;
-    else raw_.append(buf, static_cast<std::size_t>(n));
-  }
-  if (!chunked_) {
-    text_ += raw_;
-    raw_.clear();
-    return true;
-  }
-  for (;;) {
-    auto eol = raw_.find("\r\n");
-    if (eol == std::string::npos) break;
-    std::size_t size = std::stoul(raw_.substr(0, eol), nullptr, 16);
-    if (size == 0) {
-      ended_ = true;
+  auto decode = [this]() -> bool {
+    std::size_t before = text_.size();
+    if (!chunked_) {
+      text_ += raw_;
       raw_.clear();
-      break;
+    } else {
+      for (;;) {
+        auto eol = raw_.find("\r\n");
+        if (eol == std::string::npos) break;
+        std::size_t size = std::stoul(raw_.substr(0, eol), nullptr, 16);
+        if (size == 0) {
+          ended_ = true;
+          raw_.clear();
+          break;
+        }
+        if (raw_.size() < eol + 2 + size + 2) break;
+        text_.append(raw_, eol + 2, size);
+        raw_.erase(0, eol + 2 + size + 2);
+      }
     }
-    if (raw_.size() < eol + 2 + size + 2) break;
-    text_.append(raw_, eol + 2, size);
-    raw_.erase(0, eol + 2 + size + 2);
-  }
+    return text_.size() > before;
+  };
+  if (decode()) return true;
+  if (ended_) return false;
+  pollfd p{fd_, POLLIN, 0};
+  int pr = ::poll(&p, 1, static_cast<int>(timeout_ms));
+  if (pr <= 0) return false;
+  char buf[65536];
+  ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+  if (n <= 0) ended_ = true;
+  else raw_.append(buf, static_cast<std::size_t>(n));
+  decode();
   return true;
 }
 

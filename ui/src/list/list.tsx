@@ -185,8 +185,9 @@ export function List<T>(props: ListProps<T>) {
     queueMicrotask(() => input?.focus())
   }
 
-  const onRootKeyDown = (event: KeyboardEvent) => {
-    if (typeof local.onKeyDown === "function") local.onKeyDown(event as never)
+  const onRootKeyDown: JSX.EventHandler<HTMLDivElement, KeyboardEvent> = (event) => {
+    const handler = local.onKeyDown
+    if (typeof handler === "function") handler(event)
     // Keys typed in the add row or in the search's action belong to them.
     const target = event.target as Node
     if (addRow?.contains(target) || (target as Element).closest?.('[data-slot="list-search-action"]')) return

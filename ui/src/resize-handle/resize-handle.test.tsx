@@ -2,7 +2,10 @@ import { cleanup, fireEvent, render } from "@solidjs/testing-library"
 import { afterEach, describe, expect, it, vi } from "vitest"
 import { clampSize, rawSize, ResizeHandle, shouldCollapse } from "."
 
-afterEach(cleanup)
+afterEach(() => {
+  cleanup()
+  document.body.removeAttribute("style")
+})
 
 // jsdom has no PointerEvent; a MouseEvent with a pointer id stands in for it.
 function pointer(type: string, init: { x?: number; y?: number; id?: number; button?: number } = {}) {
@@ -16,10 +19,6 @@ function pointer(type: string, init: { x?: number; y?: number; id?: number; butt
   Object.defineProperty(event, "pointerId", { value: init.id ?? 1 })
   return event
 }
-
-afterEach(() => {
-  document.body.removeAttribute("style")
-})
 
 describe("clampSize", () => {
   it.each([

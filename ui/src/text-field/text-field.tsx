@@ -34,8 +34,19 @@ export interface TextFieldProps
 export function TextField(props: TextFieldProps) {
   const [root, local, input] = splitProps(
     props,
-    ["name", "defaultValue", "value", "onChange", "validationState", "required", "disabled", "readOnly", "class", "classList"],
-    ["label", "hideLabel", "description", "error", "variant", "multiline", "copyable", "copyKind", "onKeyDown"],
+    ["name", "defaultValue", "value", "onChange", "required", "disabled", "readOnly", "class", "classList"],
+    [
+      "label",
+      "hideLabel",
+      "description",
+      "error",
+      "validationState",
+      "variant",
+      "multiline",
+      "copyable",
+      "copyKind",
+      "onKeyDown",
+    ],
   )
   const i18n = useI18n()
   const clipboard = createCopy()
@@ -53,7 +64,7 @@ export function TextField(props: TextFieldProps) {
     <Kobalte
       data-component="input"
       data-variant={local.variant ?? "normal"}
-      validationState={root.validationState ?? (local.error ? "invalid" : undefined)}
+      validationState={local.validationState ?? (local.error ? "invalid" : undefined)}
       {...root}
     >
       <Show when={local.label}>

@@ -1,0 +1,77 @@
+#pragma once
+// Settings-store files: small JSON objects in the application's per-user data folder, one shared
+// in-memory copy per file for the whole process. Every method is safe from any thread.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/json_reader.hpp"
+#include "platform/plugin.hpp"
+
+namespace platform {
+
+// The file name for a store name: characters outside [A-Za-z0-9._-] are percent-encoded, so a
+// name built from a folder path can never reach another folder. Empty names, "." and "..",
+// NULs and over-long names are refused.
+Result<std::string> store_file_name(std::string_view name);
+
+class Store {
+ public:
+  Store(std::filesystem::path file, Json contents) : file_(std::move(file)), contents_(std::move(contents)) {}
+
+  const std::filesystem::path& file() const { return file_; }
+  std::optional<Json> get(const std::string& key) const;
+  void set(const std::string& key, Json value);
+  bool erase(const std::string& key);
+  bool has(const std::string& key) const;
+  Json snapshot() const;  // the whole object
+  void clear();
+  // Writes the file atomically: a temporary file in the same folder, flushed, then renamed.
+  Result<void> save() const;
+  // Reads the file again, replacing the in-memory copy.
+  Result<void> reload();
+
+ private:
+  std::filesystem::path file_;
+  mutable std::mutex mutex_;
+  Json contents_;
+};
+
+class StoreCollection {
+ public:
+  explicit StoreCollection(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  // The shared store for `name`, loading its file on first use. A file that does not parse is
+  // renamed aside (never overwritten) and the store starts empty.
+  Result<std::shared_ptr<Store>> open(std::string_view name);
+  // The store if it is open already.
+  std::shared_ptr<Store> find(std::string_view name);
+
+  // Page resource ids: a number per open store.
+  std::uint64_t resource_id(const std::shared_ptr<Store>& store);
+  std::shared_ptr<Store> by_resource(std::uint64_t id);
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<Store>> stores_;
+  std::map<std::uint64_t, std::shared_ptr<Store>> resources_;
+  std::uint64_t next_resource_ = 1;
+};
+
+// Reads a JSON object file; a missing file is an empty object.
+Result<Json> read_store_file(const std::filesystem::path& file);
+
+// The "store" plug-in: manages a StoreCollection over App::paths().data_dir and offers the page
+// load, get, set, delete, has, keys, values, entries, length, clear, reset, reload, save and
+// get_store.
+Plugin store_plugin();
+
+}  // namespace platform

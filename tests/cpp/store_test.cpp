@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/plugins/store.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("larkspan-store-" + std::to_string(::getpid()) + "-" +
+                                          testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string read(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path folder;
+};
+
+TEST(StoreFileName, EncodesEverythingOutsideTheSafeSetAndRefusesFolderNames) {
+  struct Case {
+    std::string name;
+    const char* file;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"ferncast.settings.dat", "ferncast.settings.dat"},
+      {"larkspan.workspace./home/me/pro.1r9wi7g.dat", "larkspan.workspace.%2Fhome%2Fme%2Fpro.1r9wi7g.dat"},
+      {"C:\\Users\\me", "C%3A%5CUsers%5Cme"},
+      {"../escape", "..%2Fescape"},
+      {"/etc/passwd", "%2Fetc%2Fpasswd"},
+      {"100%", "100%25"},
+      {"..", nullptr},
+      {".", nullptr},
+      {"", nullptr},
+      {std::string("a\0b", 3), nullptr},
+      {std::string(300, 'a'), nullptr},
+  };
+  for (const auto& c : cases) {
+    auto file = platform::store_file_name(c.name);
+    if (c.file) {
+      ASSERT_TRUE(file) << c.name << ": " << file.error();
+      EXPECT_EQ(*file, c.file);
+    } else {
+      EXPECT_FALSE(file) << c.name;
+    }
+  }
+}
+
+TEST_F(StoreTest, SharesOneCopyPerFileAndSavesTwoSpaceJson) {
+  platform::StoreCollection stores(folder);
+  auto a = stores.open("settings.dat");
+  auto b = stores.open("settings.dat");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->get(), b->get());
+  (*a)->set("defaultServerUrl", "http://example.com:4096");
+  EXPECT_EQ((*b)->get("defaultServerUrl"), platform::Json("http://example.com:4096"));
+  ASSERT_TRUE((*a)->save());
+  EXPECT_EQ(read(folder / "settings.dat"), "{\n  \"defaultServerUrl\": \"http://example.com:4096\"\n}");
+  EXPECT_TRUE((*a)->erase("defaultServerUrl"));
+  ASSERT_TRUE((*a)->save());
+  EXPECT_EQ(read(folder / "settings.dat"), "{}");
+}
+
+TEST_F(StoreTest, SetsACorruptFileAsideAndStartsEmpty) {
+  std::ofstream(folder / "broken.dat") << "{\"a\": 1,";
+  platform::StoreCollection stores(folder);
+  auto store = stores.open("broken.dat");
+  ASSERT_TRUE(store) << store.error();
+  EXPECT_EQ((*store)->snapshot(), platform::Json::object());
+  int aside = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("broken.dat.corrupt-", 0) == 0) {
+      ++aside;
+      EXPECT_EQ(read(entry.path()), "{\"a\": 1,");
+    }
+  }
+  EXPECT_EQ(aside, 1);
+}
+
+TEST_F(StoreTest, AKillDuringSaveLeavesTheOldFileWhole) {
+  platform::StoreCollection stores(folder);
+  auto store = stores.open("big.dat");
+  ASSERT_TRUE(store);
+  (*store)->set("old", "value");
+  ASSERT_TRUE((*store)->save());
+  const std::string before = read(folder / "big.dat");
+  // A child saves a large store and is killed while it writes.
+  pid_t child = ::fork();
+  if (child == 0) {
+    (*store)->set("huge", std::string(64 * 1024 * 1024, 'x'));
+    for (;;) (void)(*store)->save();
+  }
+  ::usleep(150 * 1000);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(read(folder / "big.dat"), before);
+}
+
+}  // namespace
