@@ -20,4 +20,27 @@ for source in src/win.*.cpp platform/src/win.*.cpp; do
     status=1
   fi
 done
+
+# The job object's test program: built here, and run under wine where wine is installed.
+job_test="$headers/job_object_test.exe"
+if "$CXX" -std=c++20 -static -municode -Wall -Wextra -Isrc tests/windows/job_object_test.cpp src/win.job_object.cpp \
+    -o "$job_test"; then
+  echo "ok      tests/windows/job_object_test.cpp (built)"
+  if command -v wine >/dev/null && command -v wineserver >/dev/null; then
+    prefix=$(mktemp -d)
+    if env -u DISPLAY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$prefix" wine "$job_test"; then
+      echo "ok      tests/windows/job_object_test.cpp (ran under wine)"
+    else
+      echo "FAILED  tests/windows/job_object_test.cpp (under wine)"
+      status=1
+    fi
+    WINEPREFIX="$prefix" wineserver -k || true
+    rm -rf "$prefix"
+  else
+    echo "skipped tests/windows/job_object_test.cpp: wine is not installed, so the program was built but not run"
+  fi
+else
+  echo "FAILED  tests/windows/job_object_test.cpp (build)"
+  status=1
+fi
 exit $status

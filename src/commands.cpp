@@ -1,8 +1,11 @@
 #include "commands.hpp"
 
 #include "bindings.hpp"
+#include "markdown.hpp"
+#include "sidecar.hpp"
 #include "deep_links.hpp"
 #include "platform/app.hpp"
+#include "init.hpp"
 #include "settings.hpp"
 
 namespace larkspan {
@@ -13,11 +16,6 @@ using platform::Invocation;
 using platform::Json;
 using platform::Result;
 
-// Behaviour that arrives with a later part of the shell.
-platform::Error not_yet_available(const Invocation& inv) {
-  return platform::fail("the command " + inv.command() + " is not yet available in this build");
-}
-
 std::vector<NativeCommand> build_table() {
   using platform::asynchronous;
   using platform::immediate;
@@ -25,15 +23,14 @@ std::vector<NativeCommand> build_table() {
   table.push_back({"get_startup_deep_links", false, immediate([](const Invocation& inv) -> Result<Json> {
                      return Json(take_startup_deep_links(inv.app()));
                    })});
-  table.push_back({"kill_sidecar", false, immediate([](const Invocation&) -> Result<Json> { return Json(nullptr); })});
+  table.push_back({"kill_sidecar", false, immediate([](const Invocation& inv) -> Result<Json> {
+                     kill_sidecar(inv.app());
+                     return Json(nullptr);
+                   })});
   table.push_back({"install_cli", false, immediate([](const Invocation&) -> Result<Json> {
                      return platform::fail("CLI installation is only supported on macOS & Linux");
                    })});
-  table.push_back({"await_initialization", true, asynchronous([](Invocation inv) -> platform::Task<Result<Json>> {
-                     auto events = inv.channel_arg("events");
-                     if (!events) co_return std::move(events).take_error();
-                     co_return not_yet_available(inv);
-                   })});
+  table.push_back({"await_initialization", true, asynchronous(await_initialization)});
   table.push_back({"get_default_server_url", false, immediate([](const Invocation& inv) -> Result<Json> {
                      auto url = get_default_server_url(inv.app());
                      if (!url) return std::move(url).take_error();
@@ -56,7 +53,7 @@ std::vector<NativeCommand> build_table() {
   table.push_back({"parse_markdown_command", true, asynchronous([](Invocation inv) -> platform::Task<Result<Json>> {
                      auto markdown = inv.arg<std::string>("markdown");
                      if (!markdown) co_return std::move(markdown).take_error();
-                     co_return not_yet_available(inv);
+                     co_return Json(parse_markdown(*markdown));
                    })});
   table.push_back({"check_app_exists", false, immediate([](const Invocation& inv) -> Result<Json> {
                      auto name = inv.arg<std::string>("appName");

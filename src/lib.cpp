@@ -10,7 +10,10 @@
 #include "context_thread.hpp"
 #include "deep_links.hpp"
 #include "event_registry.hpp"
+#include "init.hpp"
 #include "packed_assets.hpp"
+#include "platform/plugins/shell.hpp"
+#include "sidecar.hpp"
 #include "platform/plugins/deep_link.hpp"
 #include "platform/plugins/decorations.hpp"
 #include "platform/plugins/single_instance.hpp"
@@ -44,7 +47,7 @@ std::vector<platform::Plugin> application_plugins() {
   plugins.push_back(platform::window_state_plugin({.flags = kWindowStateFlags, .denylist = {"loading"}}));
   plugins.push_back(platform::store_plugin());
   plugins.push_back(platform::dialog_plugin());
-  plugins.push_back(named("shell"));
+  plugins.push_back(platform::shell_plugin());
   plugins.push_back(platform::process_plugin());
   plugins.push_back(platform::opener_plugin());
   plugins.push_back(platform::clipboard_plugin());
@@ -59,19 +62,14 @@ platform::Result<void> setup_hook(platform::App& app) {
   auto registry = std::make_shared<EventRegistry>();
   if (auto r = register_typed_events(*registry, collect_commands()); !r) platform::fatal(r.error());
   app.manage(registry);
-  // Until the initialisation task arrives, the start-up links are collected here.
-  auto startup_links = std::make_shared<StartupDeepLinks>();
-  startup_links->links = collect_startup_deep_links(app.args());
-  app.manage(startup_links);
-  // Until the initialisation task arrives, open the main window directly.
-  if (auto window = create_main_window(app); !window) std::cerr << window.error() << std::endl;
+  app.spawn(initialize_app(app));
   return platform::ok();
 }
 
 void on_run_event(platform::App& app, platform::RunEvent event) {
   if (event != platform::RunEvent::Exit) return;
   std::cout << "Received Exit" << std::endl;
-  (void)app;
+  kill_sidecar(app);
 }
 
 int run(std::vector<std::string> args, const RunCustomizer& customize) {

@@ -51,7 +51,7 @@ App::App(Context context, std::vector<std::string> args)
       args_(std::move(args)),
       executable_(current_executable()),
       ipc_token_(random_token()),
-      runtime_(std::make_unique<Runtime>(std::max(2u, std::min(8u, std::thread::hardware_concurrency())))),
+      runtime_(std::make_unique<Runtime>(std::max(4u, std::min(8u, std::thread::hardware_concurrency())))),
       backend_(std::make_unique<AppBackend>(*this)) {}
 
 App::~App() {

@@ -27,9 +27,10 @@ Result<Channel> Invocation::channel_arg(const std::string& key) const {
   auto it = payload_->find(key);
   if (it == payload_->end()) return invalid_args(key, "missing required key " + key);
   const Json& value = *it;
-  if (!value.is_object() || !value.contains("$channel") || !value["$channel"].is_number_unsigned())
-    return invalid_args(key, invalid_type(value, "a callback channel").message);
-  return Channel(link_, value["$channel"].get<std::uint64_t>());
+  auto id = value.is_object() && value.contains("$channel") ? read_json<std::uint64_t>(value["$channel"])
+                                                           : Result<std::uint64_t>(fail(""));
+  if (!id) return invalid_args(key, invalid_type(value, "a callback channel").message);
+  return Channel(link_, *id);
 }
 
 CommandFn immediate(std::function<Result<Json>(const Invocation&)> fn) {

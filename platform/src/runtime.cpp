@@ -25,7 +25,9 @@ void Runtime::shutdown() {
   if (stopped_) return;
   stopped_ = true;
   pool_.stop();
+  blocking_.stop();
   pool_.join();
+  blocking_.join();
 }
 
 Task<void> sleep_for(std::chrono::steady_clock::duration duration) {

@@ -80,9 +80,11 @@ export async function launchApp(options: LaunchOptions = {}): Promise<RunningApp
         session.execute<T>("return await window.__PLATFORM__.core.invoke(args[0], args[1])", command, args),
       async stop() {
         await session.close()
+        const ended = new Promise((r) => (driver.exitCode !== null ? r(null) : driver.once("exit", r)))
         driver.kill("SIGTERM")
-        await new Promise((r) => setTimeout(r, 100))
-        if (!options.home) rmSync(home, { recursive: true, force: true })
+        await Promise.race([ended, new Promise((r) => setTimeout(r, 5_000))])
+        // The web view's processes may still be writing their caches for a moment after the driver ends.
+        if (!options.home) rmSync(home, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 })
       },
     }
   } catch (error) {
@@ -139,4 +141,24 @@ async function waitForPage(session: WebDriverSession): Promise<void> {
     await new Promise((r) => setTimeout(r, 50))
   }
   throw new Error("the page did not load within 15 s")
+}
+
+/** Presses a key with Ctrl held, as real key events through the driver's input actions. */
+export async function pressWithControl(session: WebDriverSession, key: string): Promise<void> {
+  const control = "\uE009"
+  await session.command("POST", "/actions", {
+    actions: [
+      {
+        type: "key",
+        id: "keyboard",
+        actions: [
+          { type: "keyDown", value: control },
+          { type: "keyDown", value: key },
+          { type: "keyUp", value: key },
+          { type: "keyUp", value: control },
+        ],
+      },
+    ],
+  })
+  await session.command("DELETE", "/actions")
 }

@@ -1,12 +1,7 @@
-import { render } from "solid-js/web"
+import "@larkspan/ui/styles/index.css"
 import "./index.css"
+import { startDesktop } from "./desktop/start"
 
-function App() {
-  return (
-    <main data-component="app">
-      <h1 data-slot="app-title">Larkspan</h1>
-    </main>
-  )
-}
-
-render(() => <App />, document.getElementById("root")!)
+const root = document.getElementById("root")
+if (!root) throw new Error("Root element not found")
+void startDesktop(root)

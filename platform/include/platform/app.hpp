@@ -78,28 +78,30 @@ class App {
   template <class F>
   auto on_main(F fn) -> Task<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;
+    // Named locals, not temporaries inside co_await: GCC 12 destroys those incorrectly.
+    auto work = std::make_shared<F>(std::move(fn));
     if constexpr (std::is_void_v<R>) {
-      co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable), void()>(
-          [this, fn = std::move(fn)](auto handler) mutable {
-            auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-            post_to_main([fn = std::move(fn), shared]() mutable {
-              fn();
-              auto ex = boost::asio::get_associated_executor(*shared);
-              boost::asio::post(ex, [shared]() mutable { std::move(*shared)(); });
-            });
-          },
-          boost::asio::use_awaitable);
+      auto initiation = [this, work](auto handler) {
+        auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+        post_to_main([work, shared] {
+          (*work)();
+          auto ex = boost::asio::get_associated_executor(*shared);
+          boost::asio::post(ex, [shared] { std::move(*shared)(); });
+        });
+      };
+      co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable), void()>(std::move(initiation),
+                                                                                         boost::asio::use_awaitable);
     } else {
+      auto initiation = [this, work](auto handler) {
+        auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+        post_to_main([work, shared] {
+          auto result = std::make_shared<R>((*work)());
+          auto ex = boost::asio::get_associated_executor(*shared);
+          boost::asio::post(ex, [shared, result] { std::move(*shared)(std::move(*result)); });
+        });
+      };
       co_return co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable), void(R)>(
-          [this, fn = std::move(fn)](auto handler) mutable {
-            auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-            post_to_main([fn = std::move(fn), shared]() mutable {
-              auto result = std::make_shared<R>(fn());
-              auto ex = boost::asio::get_associated_executor(*shared);
-              boost::asio::post(ex, [shared, result]() mutable { std::move(*shared)(std::move(*result)); });
-            });
-          },
-          boost::asio::use_awaitable);
+          std::move(initiation), boost::asio::use_awaitable);
     }
   }
 

@@ -173,17 +173,19 @@ void set_message_dialog_answerer(App& app, MessageDialogAnswerer answerer) {
 }
 
 Task<std::optional<std::string>> show_message_dialog(App& app, MessageDialogOptions options) {
+  // The initiation is a named local: GCC 12 mishandles non-trivial temporaries inside co_await.
+  auto shared_options = std::make_shared<const MessageDialogOptions>(std::move(options));
+  auto initiation = [&app, shared_options](auto handler) {
+    auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+    app.post_to_main([&app, shared_options, shared]() {
+      open_message_dialog(app, "", *shared_options, [shared](std::optional<std::string> answer) {
+        auto ex = boost::asio::get_associated_executor(*shared);
+        boost::asio::post(ex, [shared, answer = std::move(answer)]() mutable { std::move(*shared)(std::move(answer)); });
+      });
+    });
+  };
   co_return co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable), void(std::optional<std::string>)>(
-      [&app, options = std::move(options)](auto handler) mutable {
-        auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-        app.post_to_main([&app, options = std::move(options), shared]() mutable {
-          open_message_dialog(app, "", options, [shared](std::optional<std::string> answer) {
-            auto ex = boost::asio::get_associated_executor(*shared);
-            boost::asio::post(ex, [shared, answer = std::move(answer)]() mutable { std::move(*shared)(std::move(answer)); });
-          });
-        });
-      },
-      boost::asio::use_awaitable);
+      std::move(initiation), boost::asio::use_awaitable);
 }
 
 Plugin dialog_plugin() {

@@ -101,8 +101,13 @@ namespace {
 // Closes a descriptor when it goes out of scope, unless released.
 struct Fd {
   int fd = -1;
-  ~Fd() {
+  explicit Fd(int fd) : fd(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+  void reset() {
     if (fd >= 0) ::close(fd);
+    fd = -1;
   }
   int release() { return std::exchange(fd, -1); }
 };
@@ -174,8 +179,8 @@ Result<StartedCommand> start(const Command& command, asio::any_io_executor execu
   pid_t pid = 0;
   int rc = ::posix_spawn(&pid, command.program().c_str(), &spawn.actions, &spawn.attributes, argv.data(), envp.data());
   if (rc != 0) return fail(os_error_text(rc));
-  out_write = Fd{};
-  err_write = Fd{};
+  out_write.reset();
+  err_write.reset();
 
   int pidfd = detail::pidfd_open(pid);
   if (pidfd < 0) {

@@ -30,6 +30,15 @@ export interface StreamOptions<D = unknown> {
   sseMaxRetryAttempts?: number
   /** Waiting between attempts; tests pass their own. */
   sleep?: (ms: number, signal: AbortSignal) => Promise<void>
+  /**
+   * Reopen a stream that the server ended normally, after the same wait as a failure (default
+   * off). Only the caller's abort ends the stream then.
+   */
+  reopenOnEnd?: boolean
+  /** Start the back-off again from its first step after a connection that delivered events (default off). */
+  resetBackoffOnEvents?: boolean
+  /** Called when a response has been accepted; `reconnect` is false only for the first attempt. */
+  onSseOpen?: (info: { reconnect: boolean }) => void
 }
 
 export interface StreamResult<D> {
@@ -138,6 +147,7 @@ export async function* readEventStream<D = unknown>(
   let base = options.sseDefaultRetryDelay ?? SSE_DEFAULT_RETRY_DELAY
   let lastEventId: string | undefined
   let attempt = 0
+  let opens = 0
 
   try {
     while (!signal.aborted) {
@@ -148,10 +158,15 @@ export async function* readEventStream<D = unknown>(
         const response = await open(headers, signal)
         if (!response.ok) throw new Error(`SSE failed: ${response.status} ${response.statusText}`)
         if (!response.body) throw new Error("No body in SSE response")
+        options.onSseOpen?.({ reconnect: opens++ > 0 || attempt > 0 })
 
+        let delivered = false
         const reader = response.body.getReader()
         const decoder = new TextDecoder()
         const parser = new EventStreamParser()
+        // Aborting ends the read at once, even where the fetch does not tie its body to the signal.
+        const cancel = () => void reader.cancel().catch(() => {})
+        signal.addEventListener("abort", cancel, { once: true })
         try {
           for (;;) {
             const { done, value } = await reader.read()
@@ -167,13 +182,20 @@ export async function* readEventStream<D = unknown>(
                 continue
               }
               options.onSseEvent?.({ data, event: event.event, id: event.id })
+              if (!delivered && options.resetBackoffOnEvents) attempt = 0
+              delivered = true
               yield data
             }
-            if (done) return
+            if (done) break
           }
         } finally {
+          signal.removeEventListener("abort", cancel)
           reader.releaseLock()
         }
+        if (!options.reopenOnEnd) return
+        if (signal.aborted) return
+        attempt += 1
+        await sleep(retryDelay(attempt, base, maxDelay), signal)
       } catch (error) {
         if (signal.aborted) return
         options.onSseError?.(error)

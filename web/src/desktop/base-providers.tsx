@@ -1,0 +1,14 @@
+// SEAM: the application's base providers come later; until then the desktop root needs the
+// language (and the kit's texts bridged to it) and the error boundary with the error page.
+
+import { ErrorBoundary, type JSX } from "solid-js"
+import { LanguageProvider } from "../context/language"
+import { ErrorPage } from "../pages/error"
+
+export function AppBaseProviders(props: { children?: JSX.Element }) {
+  return (
+    <LanguageProvider>
+      <ErrorBoundary fallback={(error) => <ErrorPage error={error} />}>{props.children}</ErrorBoundary>
+    </LanguageProvider>
+  )
+}
