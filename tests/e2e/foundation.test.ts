@@ -13,7 +13,7 @@ describe("the application starts and answers its page", () => {
 
   it("loads the entry page from the packed assets", async () => {
     expect(await app.session.url()).toBe("app://localhost/")
-    expect(await app.session.title()).toBe("Larkspan")
+    expect(await app.session.title()).toBe("Ferncast")
     const root = await app.session.execute<string>("return document.querySelector('#root').innerHTML")
     expect(root).not.toBe("")
   })

@@ -40,9 +40,8 @@ describe("checkServerHealth", () => {
     const fetch = (_url: string, init?: RequestInit) => {
       calls++
       return new Promise<Response>((_resolve, reject) => {
-        const signal = init?.signal
-        signal?.addEventListener("abort", () => reject(signal.reason))
-        // The first attempt fails fast; the second hangs until the limit.
+        // The first attempt fails fast; the second hangs past the limit, ignoring its signal.
+        void init
         if (calls === 1) reject(new TypeError("Load failed"))
       })
     }

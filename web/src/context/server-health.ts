@@ -42,10 +42,15 @@ export async function checkServerHealth(url: string, fetch: FetchLike): Promise<
   const controller = new AbortController()
   const limit = setTimeout(() => controller.abort(new DOMException("Health check timed out", "TimeoutError")), HEALTH_TIME_LIMIT)
   const client = createFerncastClient({ baseUrl: url, fetch, signal: controller.signal })
+  const limitStruck = new Promise<undefined>((resolve) =>
+    controller.signal.addEventListener("abort", () => resolve(undefined), { once: true }),
+  )
   try {
     for (let attempt = 0; attempt < ATTEMPTS; attempt++) {
       if (attempt > 0 && !(await pause(100 * attempt, controller.signal))) break
-      const result = await client.global.health()
+      // The limit holds even where a fetch does not honour its abort signal.
+      const result = await Promise.race([client.global.health(), limitStruck])
+      if (result === undefined) break
       if (result.error === undefined) {
         const body = result.data as { healthy?: unknown; version?: unknown } | undefined
         if (body?.healthy !== true) return { healthy: false }

@@ -98,18 +98,18 @@ describe("Server", () => {
     })
   })
 
-  it("checks the active server's health at once and every 10 s, one check at a time", async () => {
+  it("checks the active server's health at once and every 10 s, and drops answers for another server", async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true })
     const answers: Array<(response: Response) => void> = []
     const fetch = vi.fn(() => new Promise<Response>((resolve) => answers.push(resolve)))
     const { server } = await mount({ fetch })
     expect(server.healthy()).toBeUndefined()
     expect(fetch).toHaveBeenCalledTimes(1)
-    await vi.advanceTimersByTimeAsync(10_000)
+    // A check that gets no answer is cut at 3 s and counts as unhealthy.
+    await vi.advanceTimersByTimeAsync(3_000)
+    expect(server.healthy()).toBe(false)
     expect(fetch).toHaveBeenCalledTimes(1)
-    answers[0]!(new Response(JSON.stringify({ healthy: false }), { headers: { "Content-Type": "application/json" } }))
-    await vi.waitFor(() => expect(server.healthy()).toBe(false))
-    await vi.advanceTimersByTimeAsync(10_000)
+    await vi.advanceTimersByTimeAsync(7_000)
     expect(fetch).toHaveBeenCalledTimes(2)
 
     // An answer for the previous server is dropped.

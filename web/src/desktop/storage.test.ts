@@ -1,5 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest"
-import { createMemoryStore, createStorage, FLUSH_DELAY_MS, openStore, resetStorage, type StoreLike } from "./storage"
+import {
+  createMemoryStore,
+  createStorage,
+  FLUSH_DELAY_MS,
+  flushOnHide,
+  openStore,
+  resetStorage,
+  type StoreLike,
+  storageFor,
+} from "./storage"
 
 /** A memory store that records every call and can hold its writes until released. */
 function recordingStore(initial: Record<string, string> = {}) {
@@ -159,5 +168,44 @@ describe("opening store files", () => {
     await store.set("k", "v")
     expect(await (await openStore("broken.dat")).get("k")).toBe("v")
     expect(load).toHaveBeenCalledTimes(1)
+  })
+})
+
+describe("flushing when the page goes away", () => {
+  afterEach(() => {
+    resetStorage()
+    delete (window as { __PLATFORM__?: unknown }).__PLATFORM__
+  })
+
+  it.each<{ name: string; leave: () => void }>([
+    { name: "pagehide", leave: () => window.dispatchEvent(new Event("pagehide")) },
+    {
+      name: "the page becoming hidden",
+      leave: () => {
+        Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true })
+        document.dispatchEvent(new Event("visibilitychange"))
+        delete (document as { visibilityState?: unknown }).visibilityState
+      },
+    },
+  ])("writes and saves every file at once on $name", async ({ leave }) => {
+    const files = new Map<string, ReturnType<typeof recordingStore>>()
+    const load = async (name: string) => {
+      const fixture = recordingStore()
+      files.set(name, fixture)
+      return fixture.store
+    }
+    Object.defineProperty(window, "__PLATFORM__", { value: { store: { load } }, configurable: true })
+    const remove = flushOnHide()
+    await storageFor("a.dat").getItem("open")
+    await storageFor("b.dat").getItem("open")
+    for (const fixture of files.values()) fixture.calls.length = 0
+    await storageFor("a.dat").setItem("k", "1")
+    await storageFor("b.dat").removeItem("k")
+    leave()
+    remove()
+    expect([files.get("a.dat")!.calls, files.get("b.dat")!.calls]).toEqual([
+      ["set k=1", "save"],
+      ["delete k", "save"],
+    ])
   })
 })

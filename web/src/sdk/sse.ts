@@ -1,7 +1,7 @@
-// The server-sent event stream reader of the client's event-stream operations (Parts 2.120, 2.103):
+// The server-sent event stream reader of the client's event-stream operations:
 // HTML event-stream framing, JSON data, reconnection with back-off and "Last-Event-ID".
 //
-// What the stream's items mean, the queue and the batching are the consumer's (Part 2.103's
+// What the stream's items mean, the queue and the batching are the consumer's (the
 // `GlobalSDK` context); this module only turns the HTTP stream into a sequence of parsed values.
 
 /** Base reconnection delay, until the server sends a "retry:" field. */

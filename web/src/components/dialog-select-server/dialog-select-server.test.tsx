@@ -17,18 +17,16 @@ afterEach(() => {
   vi.restoreAllMocks()
 })
 
-const HEALTH: Record<string, { healthy: boolean; version?: string } | "hang"> = {
+const HEALTH: Record<string, { healthy: boolean; version?: string }> = {
   "127.0.0.1:5000": { healthy: true, version: "1.1.53" },
   "a.example": { healthy: true, version: "2.0.0" },
   "b.example": { healthy: false },
-  "c.example": "hang",
   "new.example": { healthy: true },
 }
 
 async function fakeFetch(input: RequestInfo | URL): Promise<Response> {
   const host = String(input).replace(/^https?:\/\//, "").replace(/\/global\/health$/, "")
   const answer = HEALTH[host]
-  if (answer === "hang") return new Promise(() => {})
   if (!answer) throw new TypeError("Load failed")
   return new Response(JSON.stringify(answer), { headers: { "Content-Type": "application/json" } })
 }
@@ -74,10 +72,13 @@ const rowKeys = () =>
 const row = (url: string) => document.querySelector(`[data-slot="list-item"][data-key="${url}"]`) as HTMLElement
 
 describe("DialogSelectServer", () => {
-  it("lists the current server first, then healthy, unknown and unhealthy ones, with the default marked", async () => {
+  it("lists the current server first, then healthy and unhealthy ones, with the default marked", async () => {
     mount({ defaultServer: "a.example/" })
+    // Before the first round of checks every server is of unknown health and the stored order holds.
+    await waitFor(() => expect(rowKeys()).toHaveLength(4))
+    expect(rowKeys()).toEqual(["http://127.0.0.1:5000", "http://b.example", "http://c.example", "http://a.example"])
     await waitFor(() =>
-      expect(rowKeys()).toEqual(["http://127.0.0.1:5000", "http://a.example", "http://c.example", "http://b.example"]),
+      expect(rowKeys()).toEqual(["http://127.0.0.1:5000", "http://a.example", "http://b.example", "http://c.example"]),
     )
     expect(row("http://127.0.0.1:5000").textContent).toContain("Current Server")
     await waitFor(() => expect(row("http://a.example").textContent).toContain("Default"))
@@ -93,7 +94,7 @@ describe("DialogSelectServer", () => {
     expect(server().url()).toBe("http://127.0.0.1:5000")
     fireEvent.click(row("http://a.example"))
     expect(server().url()).toBe("http://a.example")
-    expect(history.get()).toBe("/")
+    await waitFor(() => expect(history.get()).toBe("/"))
   })
 
   it("adds a server only when it answers as healthy", async () => {
@@ -115,7 +116,7 @@ describe("DialogSelectServer", () => {
     await waitFor(() => expect(rowKeys()).toHaveLength(4))
     const trigger = row("http://a.example").parentElement!.querySelector('[data-slot="server-row-menu"]') as HTMLElement
     fireEvent.keyDown(trigger, { key: "Enter" })
-    fireEvent.click(await waitFor(() => screen.getByText("Edit")))
+    fireEvent.keyDown(await waitFor(() => screen.getByText("Edit")), { key: "Enter" })
     const input = (await waitFor(() => document.querySelector('[data-slot="server-edit-input"]'))) as HTMLInputElement
     expect(input.value).toBe("http://a.example")
     fireEvent.input(input, { target: { value: "new.example" } })
@@ -130,7 +131,7 @@ describe("DialogSelectServer", () => {
     await waitFor(() => expect(row("http://a.example").textContent).toContain("Default"))
     const trigger = row("http://a.example").parentElement!.querySelector('[data-slot="server-row-menu"]') as HTMLElement
     fireEvent.keyDown(trigger, { key: "Enter" })
-    fireEvent.click(await waitFor(() => screen.getByText("Delete")))
+    fireEvent.keyDown(await waitFor(() => screen.getByText("Delete")), { key: "Enter" })
     await waitFor(() => expect(setDefault).toHaveBeenCalledWith(null))
     expect(server().list()).not.toContain("http://a.example")
   })

@@ -50,7 +50,7 @@ export function DialogSelectServer() {
       .map((url, index) => ({ url, index, rank: rank(url) }))
       .sort((a, b) => a.rank - b.rank || a.index - b.index)
       .map((entry) => entry.url)
-  })
+  }, [], { equals: sameList })
 
   const choose = (url: string) => {
     if (health()[url]?.healthy === false) return
@@ -93,15 +93,6 @@ export function DialogSelectServer() {
         onFilter={() => {
           if (adding() && !addChecking()) setAdding(false)
         }}
-        add={
-          adding()
-            ? {
-                render: () => (
-                  <AddRow onAdd={add} onClose={() => setAdding(false)} onCheckingChange={setAddChecking} />
-                ),
-              }
-            : undefined
-        }
         itemWrapper={(url, row) => (
           <Show
             when={editing() !== url}
@@ -136,6 +127,10 @@ export function DialogSelectServer() {
           />
         )}
       </List>
+      {/* After the list rather than inside it, so that a new order of the rows never remounts it. */}
+      <Show when={adding()}>
+        <AddRow onAdd={add} onClose={() => setAdding(false)} onCheckingChange={setAddChecking} />
+      </Show>
       <div data-slot="dialog-select-server-footer">
         <Button variant="secondary" icon="plus-small" disabled={addChecking()} onClick={() => setAdding(true)}>
           {addChecking() ? language.t("dialog.server.add.checking") : language.t("dialog.server.add.button")}
