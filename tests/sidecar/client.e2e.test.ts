@@ -72,7 +72,7 @@ async function waitForHealth(deadlineMs: number): Promise<void> {
   throw new Error(`larkspan-cli did not answer its health check within ${deadlineMs} ms (last: ${String(last)}):\n${output}`)
 }
 
-/** A client message id of Part 2.131's form: "msg_", 12 hex digits of time and counter, 14 base-62 characters. */
+/** A client-made message id: "msg_", 12 hex digits of time and counter, 14 base-62 characters. */
 function messageId(): string {
   const alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
   const value = (BigInt(Date.now()) * 4096n + 1n) & ((1n << 48n) - 1n)

@@ -1,4 +1,4 @@
-// The `Language` context (Part 2.172): the chosen interface language, kept across launches, and
+// The `Language` context: the chosen interface language, kept across launches, and
 // the translator over its dictionary. The interface kit's i18n context is bridged to it, so the
 // kit's "ui." texts go through the same translator (they are English in every language).
 
@@ -26,7 +26,7 @@ export interface LocaleRecord {
 }
 
 /**
- * The record of Part 2.172: the code in the web view's local storage under "locale". Storage
+ * The default record: the code in the web view's local storage under "locale". Storage
  * that cannot be read counts as no choice, and a write that fails changes the language for the
  * page only.
  */

@@ -1,4 +1,4 @@
-// Checks of the dictionaries (Part 2.172): every key the code translates exists in English, every
+// Checks of the dictionaries: every key the code translates exists in English, every
 // override key exists in English and keeps its English text's placeholders, and the dictionaries
 // have the shape and the quoted English texts that the Part gives.
 

@@ -1,4 +1,4 @@
-// The dictionaries of each interface language (Part 2.172).
+// The dictionaries of each interface language.
 
 import { dict as uiDict } from "@larkspan/ui/i18n/en"
 import { dict as bn } from "./bn"

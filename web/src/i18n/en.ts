@@ -1,4 +1,4 @@
-// The application's English dictionary (Part 2.172): 721 keys in 28 namespaces.
+// The application's English dictionary: 721 keys in 28 namespaces.
 // Keys are lower camel case segments joined by dots; the first segment is the namespace.
 // Texts may hold "{{name}}" placeholders; counting forms are separate keys chosen by the caller
 // (".one"/".other", or ".none"/".one"/".many"). The English texts that the Parts quote are used

@@ -1,4 +1,4 @@
-// Hindi ("hi", हिन्दी): the English application dictionary with 72 keys overridden (Part 2.172).
+// Hindi ("hi", हिन्दी): the English application dictionary with 72 keys overridden.
 // The product is written Larkspan in every script; placeholders stay as in English.
 
 import { type AppDictionary, type AppOverrides, dict as en } from "./en"

@@ -1,4 +1,4 @@
-// Kannada ("kn", ಕನ್ನಡ): the English application dictionary with 35 keys overridden (Part 2.172).
+// Kannada ("kn", ಕನ್ನಡ): the English application dictionary with 35 keys overridden.
 // The product is written Larkspan in every script; placeholders stay as in English.
 
 import { type AppDictionary, type AppOverrides, dict as en } from "./en"

@@ -1,4 +1,4 @@
-// The eight interface languages (Part 2.172), their own names, and reading a stored choice.
+// The eight interface languages, their own names, and reading a stored choice.
 
 /** The language codes, in the order the language selector and cycling use. */
 export const LOCALES = ["en", "hi", "bn", "te", "mr", "ta", "kn", "ml"] as const

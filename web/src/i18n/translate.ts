@@ -1,4 +1,4 @@
-// The lookup functions of Part 2.172: `flatten`, `translator` and `resolveTemplate`.
+// The lookup functions: `flatten`, `translator` and `resolveTemplate`.
 
 /** Parameters of a text's "{{name}}" placeholders. */
 export type TranslateParams = Record<string, string | number | boolean>

@@ -61,7 +61,7 @@ interface Case {
   rejects?: unknown
 }
 
-// One table of cases for the request and response rules of Part 2.120.
+// One table of cases for the request and response rules.
 const cases: Case[] = [
   {
     name: "non-ASCII directory: percent-encoded in the header and in the query",

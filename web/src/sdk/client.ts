@@ -302,7 +302,7 @@ function streamOperation(
 }
 
 /**
- * Makes a client of the agent server (Part 2.103's `createFerncastClient`). With `directory`,
+ * Makes a client of the agent server (`createFerncastClient`). With `directory`,
  * every request carries it in "x-ferncast-directory"; with `throwOnError`, failures reject.
  */
 export function createFerncastClient<T extends boolean = false>(options: ClientOptions<T>): FerncastClient<T> {

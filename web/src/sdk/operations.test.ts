@@ -5,7 +5,7 @@ import { operations, type OperationSpec } from "./operations"
 const entries = Object.entries(operations) as Array<[string, OperationSpec]>
 
 describe("operation table", () => {
-  it("holds the 98 operations of Part 2.120 in 29 groups", () => {
+  it("holds the 98 operations in 29 groups", () => {
     expect(entries).toHaveLength(98)
     const groups = new Set(entries.map(([name]) => name.split(".").slice(0, -1).join(".")))
     expect(groups.size).toBe(29)

@@ -1,4 +1,4 @@
-// The operations of the agent server's HTTP interface (Part 2.120): one table that says, for each
+// The operations of the agent server's HTTP interface: one table that says, for each
 // operation, its method, its path and where each named argument goes (path, query or body), and
 // one type map that gives each operation its argument object and its answer.
 //
@@ -72,7 +72,7 @@ export interface OperationSpec {
 
 const D = ["directory"] as const
 
-/** The 98 operations of Part 2.120, by their dotted client name (group, optional subgroup, name). */
+/** The 98 operations, by their dotted client name (group, optional subgroup, name). */
 export const operations = {
   // global (with global.config)
   "global.config.get": { method: "GET", path: "/global/config" },

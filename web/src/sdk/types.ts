@@ -1,4 +1,4 @@
-// Value types of the agent server's HTTP interface (Part 2.120), as the front end reads them.
+// Value types of the agent server's HTTP interface, as the front end reads them.
 //
 // Only the members that the calling Parts read are spelled out; the server may send more (Part
 // 2.120, "Left to the implementer"). Types whose extra members the front end passes through
@@ -12,7 +12,7 @@ export interface HealthInfo {
   version?: string
 }
 
-/** The server's paths (Part 2.104's `path`). */
+/** The server's paths (`path`). */
 export interface PathInfo {
   state: string
   config: string
@@ -51,7 +51,7 @@ export interface VcsInfo {
 
 /** The server's configuration: a free-form object; the front end reads a few members. */
 export interface Config {
-  /** The configured model, "providerID/modelID" (Part 2.152). */
+  /** The configured model, "providerID/modelID". */
   model?: string
   permission?: Record<string, unknown>
   provider?: Record<string, unknown>
@@ -87,7 +87,7 @@ export interface Model {
   limit?: { context?: number; output?: number }
   headers?: Record<string, string>
   options?: Record<string, unknown>
-  /** Variant name → variant options (Part 2.152 reads the names). */
+  /** Variant name → variant options (the model choice reads the names). */
   variants?: Record<string, Record<string, unknown>>
 }
 
@@ -119,7 +119,7 @@ export interface ProviderAuthMethod {
   label: string
 }
 
-/** `provider.oauth.authorize`'s answer (Part 2.164). */
+/** `provider.oauth.authorize`'s answer. */
 export interface ProviderAuthAuthorization {
   url: string
   method: "code" | "auto"
@@ -145,7 +145,7 @@ export interface Session {
   time: { created: number; updated: number; archived?: number; compacting?: number }
   share?: { url: string }
   summary?: { additions?: number; deletions?: number; files?: number; diffs?: FileDiff[] }
-  /** Set while the session is reverted to a message (Part 2.107). */
+  /** Set while the session is reverted to a message. */
   revert?: { messageID: string; partID?: string; snapshot?: string; diff?: string }
   permission?: PermissionRuleset
 }
@@ -352,7 +352,7 @@ export interface MessageWithParts<M extends Message = Message> {
   parts: Part[]
 }
 
-/** Parts sent with a prompt (Part 2.131's request parts); the ids are the client's. */
+/** Parts sent with a prompt (request parts); the ids are the client's. */
 export type TextPartInput = { id?: string; type: "text"; text: string; synthetic?: boolean; ignored?: boolean; metadata?: Record<string, unknown> }
 export type FilePartInput = { id?: string; type: "file"; mime: string; url: string; filename?: string; source?: FilePartSource }
 export type AgentPartInput = { id?: string; type: "agent"; name: string; source?: { value: string; start: number; end: number } }
@@ -366,7 +366,7 @@ export interface Todo {
   priority?: string
 }
 
-/** A file change (Part 2.145): before and after texts, line counts and the change status. */
+/** A file change: before and after texts, line counts and the change status. */
 export interface FileDiff {
   file: string
   before: string | { content: string; encoding?: string; mimeType?: string }
@@ -449,7 +449,7 @@ export interface WorktreeResetInput {
   directory: string
 }
 
-/** A `file.list` entry (Part 2.108's tree node). */
+/** A `file.list` entry (tree node). */
 export interface FileNode {
   name: string
   path: string
@@ -458,7 +458,7 @@ export interface FileNode {
   ignored: boolean
 }
 
-/** `file.read`'s answer (Part 2.108). */
+/** `file.read`'s answer. */
 export interface FileContent {
   type: "text" | "binary"
   content: string
@@ -472,7 +472,7 @@ export interface FileContent {
   }
 }
 
-/** A `file.status` entry: a changed file of the working tree (Part 2.154 counts them). */
+/** A `file.status` entry: a changed file of the working tree (the sidebar counts them). */
 export interface FileStatus {
   path: string
   added: number
@@ -543,7 +543,7 @@ export interface Agent {
   options?: Record<string, unknown>
 }
 
-/** A server command (the "/" popover, Part 2.132; prompt submission, Part 2.131). */
+/** A server command (the "/" popover; prompt submission). */
 export interface Command {
   name: string
   description?: string
@@ -575,7 +575,7 @@ export interface TuiControlRequest {
 // ---------------------------------------------------------------------------------------------
 // Events (Parts 2.103, 2.104)
 
-/** One event of the server: its type and properties (the event types are Part 2.104's). */
+/** One event of the server: its type and properties (the event types of the event stream). */
 export interface ServerEvent {
   type: string
   properties: Record<string, unknown>

@@ -1,4 +1,4 @@
-// The desktop bridge's Bengali texts (Part 2.121).
+// The desktop bridge's Bengali texts.
 
 import type { DesktopDictionary } from "./en"
 

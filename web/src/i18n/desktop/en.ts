@@ -1,4 +1,4 @@
-// The desktop bridge's English texts (Part 2.121): default titles of the native file dialogs
+// The desktop bridge's English texts: default titles of the native file dialogs
 // and the reload menu entry. Every locale has every key.
 
 export const dict = {

@@ -1,4 +1,4 @@
-// The desktop bridge's Hindi texts (Part 2.121).
+// The desktop bridge's Hindi texts.
 
 import type { DesktopDictionary } from "./en"
 

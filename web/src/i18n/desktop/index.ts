@@ -1,4 +1,4 @@
-// The desktop texts' translator (Part 2.121). It starts before the application's `Language`
+// The desktop texts' translator. It starts before the application's `Language`
 // context exists, reads the language chosen there once, and answers in English until then.
 
 import { APP_DICTIONARIES } from "../dictionaries"

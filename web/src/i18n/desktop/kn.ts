@@ -1,4 +1,4 @@
-// The desktop bridge's Kannada texts (Part 2.121).
+// The desktop bridge's Kannada texts.
 
 import type { DesktopDictionary } from "./en"
 

@@ -1,4 +1,4 @@
-// The desktop bridge's Malayalam texts (Part 2.121).
+// The desktop bridge's Malayalam texts.
 
 import type { DesktopDictionary } from "./en"
 

@@ -1,4 +1,4 @@
-// The desktop bridge's Marathi texts (Part 2.121).
+// The desktop bridge's Marathi texts.
 
 import type { DesktopDictionary } from "./en"
 

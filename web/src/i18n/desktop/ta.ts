@@ -1,4 +1,4 @@
-// The desktop bridge's Tamil texts (Part 2.121).
+// The desktop bridge's Tamil texts.
 
 import type { DesktopDictionary } from "./en"
 

@@ -1,4 +1,4 @@
-// The desktop bridge's Telugu texts (Part 2.121).
+// The desktop bridge's Telugu texts.
 
 import type { DesktopDictionary } from "./en"
 
