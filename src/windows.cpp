@@ -18,8 +18,16 @@ platform::WindowOptions main_window_options(const platform::App& app) {
   options.decorations = true;
   options.drag_drop_handler = false;
   options.zoom_hotkeys = false;
-  options.init_scripts = {std::string(main_window_init_script)};
+  const auto& updater = app.context().plugin_settings.value("updater", platform::Json::object());
+  bool updater_enabled = updater.contains("endpoints") && !updater["endpoints"].empty();
+  options.init_scripts = {main_window_init_script_for(updater_enabled)};
   return options;
+}
+
+std::string main_window_init_script_for(bool updater_enabled) {
+  std::string script(main_window_init_script);
+  if (!updater_enabled) script.replace(script.find("= true;"), 7, "= false;");
+  return script;
 }
 
 std::shared_ptr<WindowStateChannel> window_state_channel(const boost::asio::any_io_executor& executor) {

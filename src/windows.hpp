@@ -23,6 +23,9 @@ inline constexpr auto kWindowStateDelay = std::chrono::milliseconds(200);
 inline constexpr std::string_view main_window_init_script =
     "\n            window.__FERNCAST__ ?\?= {};\n            window.__FERNCAST__.updaterEnabled = true;\n          ";
 
+// The script above for this build: "true" only when an update endpoint is configured.
+std::string main_window_init_script_for(bool updater_enabled);
+
 // Creates the main window, or returns the existing one and does nothing else.
 platform::Result<platform::Window> create_main_window(platform::App& app);
 

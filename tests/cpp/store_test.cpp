@@ -73,6 +73,15 @@ TEST_F(StoreTest, SharesOneCopyPerFileAndSavesTwoSpaceJson) {
   EXPECT_EQ(read(folder / "settings.dat"), "{}");
 }
 
+TEST_F(StoreTest, SaveAllWritesEveryOpenStore) {
+  platform::StoreCollection stores(folder);
+  stores.open("a.dat").value()->set("k", 1);
+  stores.open("b.dat").value()->set("k", 2);
+  ASSERT_TRUE(stores.save_all());
+  EXPECT_EQ(read(folder / "a.dat"), "{\n  \"k\": 1\n}");
+  EXPECT_EQ(read(folder / "b.dat"), "{\n  \"k\": 2\n}");
+}
+
 TEST_F(StoreTest, SetsACorruptFileAsideAndStartsEmpty) {
   std::ofstream(folder / "broken.dat") << "{\"a\": 1,";
   platform::StoreCollection stores(folder);

@@ -113,6 +113,10 @@ TEST(MainWindowInitScript, IsTheExactText) {
   EXPECT_EQ(larkspan::main_window_init_script,
             "\n" + std::string(12, ' ') + "window.__FERNCAST__ ?\?= {};\n" + std::string(12, ' ') +
                 "window.__FERNCAST__.updaterEnabled = true;\n" + std::string(10, ' '));
+  // A build without an update endpoint says so to the page.
+  std::string disabled = larkspan::main_window_init_script_for(false);
+  EXPECT_NE(disabled.find("window.__FERNCAST__.updaterEnabled = false;\n"), std::string::npos);
+  EXPECT_EQ(larkspan::main_window_init_script_for(true), larkspan::main_window_init_script);
 }
 
 TEST(MainWindowOptions, FollowTheirOrderWithDecorationsOnAndTheDataFolderUnderTheConfiguration) {
@@ -132,7 +136,8 @@ TEST(MainWindowOptions, FollowTheirOrderWithDecorationsOnAndTheDataFolderUnderTh
   EXPECT_FALSE(options.zoom_hotkeys);
   EXPECT_EQ(options.data_directory, (*app)->paths().config_root + "/Larkspan");
   EXPECT_TRUE(options.browser_arguments.empty());  // WebView2 only
-  EXPECT_EQ(options.init_scripts, std::vector<std::string>{std::string(larkspan::main_window_init_script)});
+  // No update endpoint in this context: updates are off.
+  EXPECT_EQ(options.init_scripts, std::vector<std::string>{larkspan::main_window_init_script_for(false)});
 }
 
 }  // namespace

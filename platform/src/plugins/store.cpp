@@ -190,6 +190,18 @@ std::shared_ptr<Store> StoreCollection::find(std::string_view name) {
   return it == stores_.end() ? nullptr : it->second;
 }
 
+Result<void> StoreCollection::save_all() {
+  std::vector<std::shared_ptr<Store>> open;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, store] : stores_) open.push_back(store);
+  }
+  Result<void> outcome = ok();
+  for (const auto& store : open)
+    if (auto saved = store->save(); !saved && outcome) outcome = std::move(saved);
+  return outcome;
+}
+
 std::uint64_t StoreCollection::resource_id(const std::shared_ptr<Store>& store) {
   std::lock_guard lock(mutex_);
   for (const auto& [id, existing] : resources_)

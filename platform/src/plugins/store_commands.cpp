@@ -1,5 +1,7 @@
 // The page's side of the settings store: stores are opened by name and then addressed by a
 // resource id.
+#include <iostream>
+
 #include "platform/app.hpp"
 #include "platform/plugins/store.hpp"
 
@@ -46,6 +48,11 @@ Plugin store_plugin() {
   plugin.on_init = [](App& app, const Json&) -> Result<void> {
     app.manage(std::make_shared<StoreCollection>(app.paths().data_dir));
     return ok();
+  };
+  // What the page set but did not save yet reaches the files when the application ends.
+  plugin.on_exit = [](App& app) {
+    if (auto saved = app.state<StoreCollection>().save_all(); !saved)
+      std::cerr << "settings could not be saved on exit: " << saved.error() << std::endl;
   };
   auto& c = plugin.commands;
   c["load"] = asynchronous([](Invocation inv) -> Task<Result<Json>> {

@@ -43,6 +43,8 @@ export interface PlatformStorage {
   readonly length: Promise<number>
   /** Applies the pending writes now and saves the file (shares a flush already running). */
   flush(): Promise<void>
+  /** False when the file could not be opened and an in-memory store stands in for it. */
+  isPersistent(): Promise<boolean>
 }
 
 export interface UpdateCheck {

@@ -169,6 +169,14 @@ describe("opening store files", () => {
     expect(await (await openStore("broken.dat")).get("k")).toBe("v")
     expect(load).toHaveBeenCalledTimes(1)
   })
+
+  it("tells a real file from the in-memory stand-in", async () => {
+    const real = recordingStore().store
+    const load = vi.fn((name: string) => (name === "real.dat" ? Promise.resolve(real) : Promise.reject(new Error("no"))))
+    Object.defineProperty(window, "__PLATFORM__", { value: { store: { load } }, configurable: true })
+    expect(await storageFor("real.dat").isPersistent()).toBe(true)
+    expect(await storageFor("broken.dat").isPersistent()).toBe(false)
+  })
 })
 
 describe("flushing when the page goes away", () => {

@@ -12,10 +12,12 @@ export type StoreLike = Pick<NativeStore, "get" | "set" | "delete" | "clear" | "
   save?: () => Promise<unknown>
 }
 
+const memoryStores = new WeakSet<StoreLike>()
+
 /** A store kept in memory, used for a file that cannot be opened. */
 export function createMemoryStore(): StoreLike {
   const values = new Map<string, unknown>()
-  return {
+  const store: StoreLike = {
     get: async (key) => values.get(key),
     set: async (key, value) => void values.set(key, value),
     delete: async (key) => values.delete(key),
@@ -23,6 +25,8 @@ export function createMemoryStore(): StoreLike {
     keys: async () => [...values.keys()],
     length: async () => values.size,
   }
+  memoryStores.add(store)
+  return store
 }
 
 function asText(value: unknown): string | null {
@@ -160,6 +164,7 @@ export function createStorage(openStore: () => Promise<StoreLike>): BufferedStor
     },
     flush,
     flushNow,
+    isPersistent: () => openStore().then((store) => !memoryStores.has(store)),
   }
 }
 

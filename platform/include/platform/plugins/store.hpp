@@ -52,6 +52,9 @@ class StoreCollection {
   // The store if it is open already.
   std::shared_ptr<Store> find(std::string_view name);
 
+  // Saves every open store; the first failure is reported after trying them all.
+  Result<void> save_all();
+
   // Page resource ids: a number per open store.
   std::uint64_t resource_id(const std::shared_ptr<Store>& store);
   std::shared_ptr<Store> by_resource(std::uint64_t id);
