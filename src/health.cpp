@@ -12,7 +12,7 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
-#include "platform/result.hpp"
+#include "platform/json_reader.hpp"
 
 namespace larkspan {
 
@@ -133,27 +133,7 @@ std::string format_duration(std::chrono::nanoseconds duration) {
 }
 
 std::string debug_optional(const std::optional<std::string>& text) {
-  if (!text) return "None";
-  std::string out = "Some(\"";
-  for (unsigned char c : *text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buffer[12];
-          std::snprintf(buffer, sizeof buffer, "\\u{%x}", c);
-          out += buffer;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\")";
+  return text ? "Some(" + platform::debug_quoted(*text) + ")" : "None";
 }
 
 }  // namespace larkspan

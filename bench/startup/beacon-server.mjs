@@ -1,17 +1,18 @@
-// The HTTP server the page's beacon posts to; `next()` resolves with the next report.
+// The HTTP server the page's beacons post to; `next(path)` resolves with the next report posted
+// to that path ("/painted", "/ready"). Reports nobody waits for are dropped.
 import { createServer } from "node:http"
 
 export function startBeaconServer(port) {
-  let waiter = null
+  const waiters = new Map()
   const server = createServer((request, response) => {
     const receivedAt = performance.now()
     let body = ""
     request.on("data", (chunk) => (body += chunk))
     request.on("end", () => {
       response.writeHead(204, { "access-control-allow-origin": "*" }).end()
-      if (request.method !== "POST" || !waiter) return
-      const resolveReport = waiter
-      waiter = null
+      const resolveReport = waiters.get(request.url)
+      if (request.method !== "POST" || !resolveReport) return
+      waiters.delete(request.url)
       resolveReport({ ...JSON.parse(body), receivedAt })
     })
   })
@@ -19,7 +20,7 @@ export function startBeaconServer(port) {
     server.once("error", (error) => reject(new Error(`beacon port ${port}: ${error.message}`)))
     server.listen(port, "127.0.0.1", () =>
       resolveServer({
-        next: () => new Promise((resolveReport) => (waiter = resolveReport)),
+        next: (path) => new Promise((resolveReport) => waiters.set(path, resolveReport)),
         close: () => server.close(),
       }),
     )

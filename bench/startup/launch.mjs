@@ -56,5 +56,5 @@ export function launch(command, args, extraEnv) {
       return false
     }
   }
-  return { startedAt, failed, output: () => output, stop }
+  return { pid: child.pid, startedAt, failed, output: () => output, stop }
 }

@@ -53,7 +53,7 @@ report()
 
 async function measure(name) {
   const { command, args } = programs[name]
-  const painted = beacon.next()
+  const painted = beacon.next("/painted")
   const app = launch(command, args, display.env)
   try {
     const paint = await Promise.race([painted, app.failed])

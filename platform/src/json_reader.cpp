@@ -8,8 +8,19 @@ namespace platform {
 
 namespace {
 
+// Shortest text that reads back as the same number, always with a decimal point.
+std::string float_text(double value) {
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  std::string text = ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+  if (text.find_first_of(".ein") == std::string::npos) text += ".0";
+  return text;
+}
+
+}  // namespace
+
 // Text as a debug literal: quoted, with quotes, backslashes and control characters escaped.
-std::string quoted(const std::string& text) {
+std::string debug_quoted(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
@@ -32,16 +43,6 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
-// Shortest text that reads back as the same number, always with a decimal point.
-std::string float_text(double value) {
-  char buffer[400];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  std::string text = ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
-  if (text.find_first_of(".ein") == std::string::npos) text += ".0";
-  return text;
-}
-
-}  // namespace
 
 std::string describe_json_value(const Json& value) {
   switch (value.type()) {
@@ -52,7 +53,7 @@ std::string describe_json_value(const Json& value) {
     case Json::value_t::number_unsigned:
       return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
     case Json::value_t::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
-    case Json::value_t::string: return "string " + quoted(value.get_ref<const std::string&>());
+    case Json::value_t::string: return "string " + debug_quoted(value.get_ref<const std::string&>());
     case Json::value_t::object: return "map";
     case Json::value_t::array: return "sequence";
     case Json::value_t::binary: return "byte array";

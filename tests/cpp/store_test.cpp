@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <condition_variable>
 #include <fstream>
+#include <map>
 
+#include "platform/app.hpp"
 #include "platform/plugins/store.hpp"
 
 namespace fs = std::filesystem;
@@ -115,6 +118,54 @@ TEST_F(StoreTest, AKillDuringSaveLeavesTheOldFileWhole) {
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   EXPECT_EQ(read(folder / "big.dat"), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The page's commands, through the dispatcher as the page reaches them.
+TEST_F(StoreTest, PageCommandsLoadSetListAndSave) {
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  platform::Context context;
+  context.identifier = "app";
+  context.permissions.allowed["store"] = {"load", "set", "get", "keys", "values", "entries", "length", "delete", "save"};
+  auto app = platform::Builder().plugin(platform::store_plugin()).build(std::move(context), {});
+  ASSERT_TRUE(app);
+  auto& plugin = (*app)->plugins().back();
+  ASSERT_TRUE(plugin.on_init(**app, platform::Json::object()));
+
+  std::mutex mutex;
+  std::condition_variable settled;
+  std::map<std::uint64_t, platform::Json> answers;
+  auto link = std::make_shared<platform::PageLink>();
+  link->settle = [&](std::uint64_t id, bool ok, const platform::Json& value) {
+    std::lock_guard lock(mutex);
+    answers[id] = ok ? value : platform::Json{{"error", value}};
+    settled.notify_all();
+  };
+  std::uint64_t next = 1;
+  auto call = [&](const std::string& command, platform::Json args) {
+    std::uint64_t id = next++;
+    (*app)->dispatch(platform::Invocation(**app, "plugin:store|" + command, std::move(args), link, id));
+    std::unique_lock lock(mutex);
+    settled.wait_for(lock, std::chrono::seconds(5), [&] { return answers.count(id) > 0; });
+    return answers[id];
+  };
+
+  platform::Json rid = call("load", {{"path", "page.dat"}});
+  ASSERT_TRUE(rid.is_number()) << rid;
+  call("set", {{"rid", rid}, {"key", "a"}, {"value", 1}});
+  call("set", {{"rid", rid}, {"key", "b"}, {"value", {{"x", true}}}});
+  EXPECT_EQ(call("get", {{"rid", rid}, {"key", "a"}}), platform::Json::array({1, true}));
+  EXPECT_EQ(call("get", {{"rid", rid}, {"key", "zz"}}), platform::Json::array({nullptr, false}));
+  EXPECT_EQ(call("keys", {{"rid", rid}}), platform::Json::array({"a", "b"}));
+  EXPECT_EQ(call("entries", {{"rid", rid}}).dump(), R"([["a",1],["b",{"x":true}]])");
+  EXPECT_EQ(call("length", {{"rid", rid}}), platform::Json(2));
+  EXPECT_EQ(call("delete", {{"rid", rid}, {"key", "a"}}), platform::Json(true));
+  EXPECT_EQ(call("save", {{"rid", rid}}), platform::Json(nullptr));
+  EXPECT_EQ(read(folder / "app" / "page.dat"), "{\n  \"b\": {\n    \"x\": true\n  }\n}");
+  EXPECT_TRUE(call("get", {{"rid", 999}, {"key", "a"}}).contains("error"));
 }
 
 }  // namespace

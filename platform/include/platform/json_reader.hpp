@@ -19,6 +19,9 @@ namespace platform {
 // Objects keep their keys in insertion order: the shell writes its types with a fixed key order.
 using Json = nlohmann::ordered_json;
 
+// Text as a debug literal: quoted, with quotes, backslashes and control characters escaped.
+std::string debug_quoted(std::string_view text);
+
 // "integer `5`", "string \"x\"", "null", "map", "sequence", ... as the reader errors name them.
 std::string describe_json_value(const Json& value);
 Error invalid_type(const Json& got, std::string_view expected);

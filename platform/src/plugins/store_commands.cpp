@@ -94,17 +94,20 @@ Plugin store_plugin() {
   });
   c["keys"] = on_store([](const Invocation&, Store& store) -> Result<Json> {
     Json keys = Json::array();
-    for (const auto& [key, value] : store.snapshot().items()) keys.push_back(key);
+    const Json contents = store.snapshot();  // iterate a named copy, not a temporary
+    for (const auto& [key, value] : contents.items()) keys.push_back(key);
     return keys;
   });
   c["values"] = on_store([](const Invocation&, Store& store) -> Result<Json> {
     Json values = Json::array();
-    for (const auto& [key, value] : store.snapshot().items()) values.push_back(value);
+    const Json contents = store.snapshot();  // iterate a named copy, not a temporary
+    for (const auto& [key, value] : contents.items()) values.push_back(value);
     return values;
   });
   c["entries"] = on_store([](const Invocation&, Store& store) -> Result<Json> {
     Json entries = Json::array();
-    for (const auto& [key, value] : store.snapshot().items()) entries.push_back(Json::array({key, value}));
+    const Json contents = store.snapshot();  // iterate a named copy, not a temporary
+    for (const auto& [key, value] : contents.items()) entries.push_back(Json::array({key, value}));
     return entries;
   });
   c["length"] = on_store([](const Invocation&, Store& store) -> Result<Json> { return Json(store.snapshot().size()); });
