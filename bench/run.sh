@@ -1,13 +1,72 @@
 #!/usr/bin/env bash
-# Builds the benchmark programs and runs both benchmarks, printing their figures.
-#   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [runs of the start-up benchmark, default 10]
-# The build folder must be configured already; the benchmark targets are not in its default build.
-# Without DISPLAY the drivers start their own Xvfb.
+# Builds the benchmark programs and runs every benchmark, or only the one named, printing their
+# figures.
+#   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [name] [runs of the start-up benchmarks, default 10]
+# Names: startup startup-ready health-poll ipc markdown log fetch events larkspan-cli.
+# The build folder must be configured already (with the stand-in, LARKSPAN_BUILD_SIDECAR=ON); the
+# benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${LARKSPAN_BUILD_DIR:-build}"
-cmake --build "$build_dir" --target larkspan-bench-startup larkspan-bench-ipc
-echo
-node bench/startup/run.mjs --build-dir "$build_dir" --runs "${1:-10}"
-echo
-node bench/ipc/run.mjs --build-dir "$build_dir"
+names=(startup startup-ready health-poll ipc markdown log fetch events larkspan-cli)
+if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
+  [[ " ${names[*]} " == *" $1 "* ]] || { echo "unknown benchmark '$1'; one of: ${names[*]}" >&2; exit 2; }
+  names=("$1")
+  shift
+fi
+runs="${1:-10}"
+
+targets_of() {
+  case "$1" in
+    startup) echo larkspan-bench-startup ;;
+    startup-ready) echo larkspan-bench-startup larkspan-cli ;;
+    health-poll | fetch) echo larkspan larkspan-cli ;;
+    ipc) echo larkspan-bench-ipc ;;
+    markdown) echo larkspan-bench-markdown ;;
+    log) echo larkspan-bench-log ;;
+    events) echo larkspan-cli ;;
+    larkspan-cli) echo larkspan-cli-bench ;;
+  esac
+}
+
+# The stand-in's own benchmark exists only when the build folder has it switched on.
+known_targets="$(cmake --build "$build_dir" --target help)"
+has_target() { grep -q "^$1:" <<<"$known_targets"; }
+targets=()
+for name in "${names[@]}"; do
+  for target in $(targets_of "$name"); do
+    if has_target "$target"; then
+      targets+=("$target")
+    elif [[ $target != larkspan-cli-bench ]]; then
+      echo "$build_dir has no target $target (configure it with -DLARKSPAN_BUILD_SIDECAR=ON)" >&2
+      exit 1
+    fi
+  done
+done
+cmake --build "$build_dir" --target $(printf '%s\n' "${targets[@]}" | sort -u)
+
+run() {
+  case "$1" in
+    startup) node bench/startup/run.mjs --build-dir "$build_dir" --runs "$runs" ;;
+    startup-ready) node bench/startup-ready/run.mjs --build-dir "$build_dir" --runs "$runs" ;;
+    health-poll) node bench/health-poll/run.mjs --build-dir "$build_dir" ;;
+    ipc) node bench/ipc/run.mjs --build-dir "$build_dir" ;;
+    markdown) "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs ;;
+    log) "$build_dir/bin/larkspan-bench-log" ;;
+    fetch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/fetch/vitest.config.ts ;;
+    events) LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" npx vitest run -c bench/events/vitest.config.ts ;;
+    larkspan-cli)
+      if [[ -x $build_dir/bin/larkspan-cli-bench ]]; then
+        "$build_dir/bin/larkspan-cli-bench"
+      else
+        echo "larkspan-cli-bench is not built in $build_dir (LARKSPAN_CLI_BUILD_BENCH=OFF); skipped"
+      fi
+      ;;
+  esac
+}
+
+for name in "${names[@]}"; do
+  echo
+  echo "== $name"
+  run "$name"
+done

@@ -7,12 +7,15 @@
 // Measures the shipped `larkspan` binary. Each window is 5 s of /proc/<pid>/stat (utime + stime
 // of the shell process only: not the web engine's helpers, the reaper or the server). The waiting
 // window opens 2 s after the shell spawned the server, so the window and page are already up.
+// The process figure is split by thread: the main thread (GTK, showing the page's frames), the
+// shell's own worker threads (named like the process; the health checks run there) and the web
+// engine's threads in this process (IPC queues, the software renderer and so on).
 import { resolve } from "node:path"
 import { parseArgs } from "node:util"
 import { ensureDisplay } from "../common/display.mjs"
 import { freePort } from "../common/free-port.mjs"
 import { launch } from "../startup/launch.mjs"
-import { cpuMilliseconds, tickMilliseconds } from "./cpu.mjs"
+import { processMilliseconds, threadMilliseconds, tickMilliseconds } from "./cpu.mjs"
 
 const kFailSeconds = 10
 const kWindowMs = 5000
@@ -61,11 +64,18 @@ async function measure() {
 }
 
 async function cpuPerSecond(pid) {
-  const before = cpuMilliseconds(pid)
+  const before = { total: processMilliseconds(pid), threads: threadMilliseconds(pid) }
   const startedAt = performance.now()
   await sleep(kWindowMs)
-  const spent = cpuMilliseconds(pid) - before
-  return spent / ((performance.now() - startedAt) / 1000)
+  const threads = threadMilliseconds(pid)
+  const seconds = (performance.now() - startedAt) / 1000
+  const rates = { total: (processMilliseconds(pid) - before.total) / seconds, main: 0, workers: 0, engine: 0 }
+  const shellName = threads.get(pid).name
+  for (const [tid, { name, ms }] of threads) {
+    const rate = (ms - (before.threads.get(tid)?.ms ?? 0)) / seconds
+    rates[tid === pid ? "main" : name === shellName ? "workers" : "engine"] += rate
+  }
+  return rates
 }
 
 async function outputLine(app, text) {
@@ -87,13 +97,22 @@ function median(list) {
 }
 
 function report() {
-  const rate = (value) => `${value.toFixed(1).padStart(6)} ms/s`
-  const row = (label, list) =>
-    console.log(`${label.padEnd(28)}${rate(median(list))}   runs: ${list.map((v) => v.toFixed(1)).join(", ")}`)
-  console.log(`shell CPU time per second, ${kWindowMs / 1000} s windows, median of ${runs} runs (clock tick ${tickMilliseconds} ms)`)
-  row("waiting (health 503)", samples.map((s) => s.waiting))
-  row("idle after start-up", samples.map((s) => s.idle))
-  const extra = samples.map((s) => s.waiting - s.idle)
-  row("polling overhead", extra)
-  console.log(`per health check (10 per second): ${(median(extra) / 10).toFixed(2)} ms`)
+  const columns = [
+    ["total", "process"],
+    ["main", "main thread"],
+    ["workers", "shell workers"],
+    ["engine", "engine threads"],
+  ]
+  const rate = (value) => `${value.toFixed(1)} ms/s`
+  console.log(`shell CPU time per second, ${kWindowMs / 1000} s windows, median of ${runs} runs`)
+  console.log(`${"".padEnd(22)}${columns.map(([, label]) => label.padStart(16)).join("")}`)
+  const row = (label, pick) =>
+    console.log(`${label.padEnd(22)}${columns.map(([key]) => rate(median(samples.map((s) => pick(s, key)))).padStart(16)).join("")}`)
+  row("waiting (health 503)", (s, key) => s.waiting[key])
+  row("idle after start-up", (s, key) => s.idle[key])
+  row("waiting minus idle", (s, key) => s.waiting[key] - s.idle[key])
+  const perCheck = median(samples.map((s) => s.waiting.workers - s.idle.workers)) / 10
+  console.log(`shell workers per health check (10 per second): ${perCheck.toFixed(2)} ms`)
+  console.log(`process per run, waiting / idle: ${samples.map((s) => `${rate(s.waiting.total)} / ${rate(s.idle.total)}`).join(", ")}`)
+  console.log(`process: utime + stime (clock tick ${tickMilliseconds} ms); threads: schedstat of live threads`)
 }

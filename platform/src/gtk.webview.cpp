@@ -231,7 +231,7 @@ void WindowImpl::new_page() {
   link->settle = [owner, window_label, alive](std::uint64_t id, bool ok, const Json& value) {
     std::string script = "window.__PLATFORM_IPC__.settle(" + std::to_string(id) + "," + (ok ? "true" : "false") +
                          "," + js_value(value) + ")";
-    owner->post_to_main([owner, window_label, alive, script] {
+    owner->post_to_main([owner, window_label, alive, script = std::move(script)] {
       if (!alive->load()) return;
       if (auto* w = owner->backend().impl->find(window_label)) w->eval(script);
     });
@@ -239,7 +239,7 @@ void WindowImpl::new_page() {
   link->send = [owner, window_label, alive](std::uint64_t id, const Json& message) -> Result<void> {
     if (!alive->load()) return fail("the page that opened this channel has gone");
     std::string script = "window.__PLATFORM_IPC__.channel(" + std::to_string(id) + "," + js_value(message) + ")";
-    owner->post_to_main([owner, window_label, alive, script] {
+    owner->post_to_main([owner, window_label, alive, script = std::move(script)] {
       if (!alive->load()) return;
       if (auto* w = owner->backend().impl->find(window_label)) w->eval(script);
     });

@@ -1,7 +1,7 @@
 // Starts the real `larkspan` binary under WebKitWebDriver, in a private home, and drives its page.
 
 import { type ChildProcess, spawn } from "node:child_process"
-import { existsSync, mkdtempSync, rmSync } from "node:fs"
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs"
 import { createServer } from "node:net"
 import { tmpdir } from "node:os"
 import { join, resolve } from "node:path"
@@ -79,12 +79,22 @@ export async function launchApp(options: LaunchOptions = {}): Promise<RunningApp
       invoke: <T>(command: string, args: Record<string, unknown> = {}) =>
         session.execute<T>("return await window.__PLATFORM__.core.invoke(args[0], args[1])", command, args),
       async stop() {
-        await session.close()
+        const application = driver.pid === undefined ? [] : childProcesses(driver.pid)
+        await Promise.race([session.close(), new Promise((r) => setTimeout(r, 2_000))])
+        for (const pid of application) killQuietly(pid, "SIGTERM")
         const ended = new Promise((r) => (driver.exitCode !== null ? r(null) : driver.once("exit", r)))
         driver.kill("SIGTERM")
         await Promise.race([ended, new Promise((r) => setTimeout(r, 5_000))])
-        // The web view's processes may still be writing their caches for a moment after the driver ends.
-        if (!options.home) rmSync(home, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 })
+        for (const pid of application) killQuietly(pid, "SIGKILL")
+        // The web view's processes may still be writing their caches for a moment; a leftover
+        // temporary folder is not a test failure.
+        if (!options.home) {
+          try {
+            rmSync(home, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 })
+          } catch (error) {
+            console.warn(`could not remove ${home}: ${error}`)
+          }
+        }
       },
     }
   } catch (error) {
@@ -131,6 +141,30 @@ export function launchAgain(app: RunningApp, args: string[], timeoutMs = 15_000)
       resolveLaunch({ code, output })
     })
   })
+}
+
+/** The processes whose parent is `parent`. */
+export function childProcesses(parent: number): number[] {
+  const children: number[] = []
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8")
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ")
+      if (Number(fields[1]) === parent) children.push(Number(entry))
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return children
+}
+
+function killQuietly(pid: number, signal: NodeJS.Signals) {
+  try {
+    process.kill(pid, signal)
+  } catch {
+    // already gone
+  }
 }
 
 async function waitForPage(session: WebDriverSession): Promise<void> {

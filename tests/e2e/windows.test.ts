@@ -29,7 +29,8 @@ describe("a second launch hands over to the running instance", () => {
     const page = await app.session.execute<unknown>(`return {
       updaterEnabled: window.__FERNCAST__.updaterEnabled,
       api: Object.keys(window.__PLATFORM__["deep-link"]).sort() }`)
-    expect(page).toEqual({ updaterEnabled: true, api: ["getCurrent", "onOpenUrl"] })
+    // This build has no update endpoint, so updates are off.
+    expect(page).toEqual({ updaterEnabled: false, api: ["getCurrent", "onOpenUrl"] })
     expect(await app.invoke("plugin:window-state|filename")).toBe(".window-state.json")
     expect(await app.invoke("plugin:decorations|show_snap_overlay")).toBe(null)
     expect(await app.invoke("plugin:deep-link|get_current")).toBe(null)
