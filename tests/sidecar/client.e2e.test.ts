@@ -9,12 +9,12 @@
 import { execFileSync, spawn, type ChildProcess } from "node:child_process"
 import { randomBytes, randomUUID } from "node:crypto"
 import { accessSync, constants, mkdirSync, mkdtempSync, realpathSync, rmSync } from "node:fs"
-import { createServer } from "node:net"
 import { tmpdir } from "node:os"
 import { join, resolve } from "node:path"
 import { fileURLToPath } from "node:url"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { createFerncastClient, type FetchLike, type GlobalEvent, type TextPart } from "../../web/src/sdk"
+import { freePort } from "./standin"
 
 const ROOT = fileURLToPath(new URL("../..", import.meta.url))
 const BIN = resolve(process.env.LARKSPAN_CLI_BIN || join(ROOT, "build-sidecar/bin/larkspan-cli"))
@@ -34,17 +34,6 @@ const authFetch: FetchLike = (url, init) => {
   return fetch(url, { ...init, headers })
 }
 
-function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const server = createServer()
-    server.once("error", fail)
-    server.listen(0, "127.0.0.1", () => {
-      const address = server.address()
-      const port = typeof address === "object" && address ? address.port : 0
-      server.close(() => done(port))
-    })
-  })
-}
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms))
 

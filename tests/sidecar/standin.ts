@@ -30,7 +30,7 @@ export interface Standin {
 
 export const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms))
 
-function freePort(): Promise<number> {
+export function freePort(): Promise<number> {
   return new Promise((done, fail) => {
     const server = createServer()
     server.once("error", fail)
