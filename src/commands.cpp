@@ -1,12 +1,13 @@
 #include "commands.hpp"
 
 #include "bindings.hpp"
-#include "markdown.hpp"
-#include "sidecar.hpp"
+#include "cli.hpp"
 #include "deep_links.hpp"
-#include "platform/app.hpp"
 #include "init.hpp"
+#include "markdown.hpp"
+#include "platform/app.hpp"
 #include "settings.hpp"
+#include "sidecar.hpp"
 
 namespace larkspan {
 
@@ -28,7 +29,9 @@ std::vector<NativeCommand> build_table() {
                      return Json(nullptr);
                    })});
   table.push_back({"install_cli", false, immediate([](const Invocation&) -> Result<Json> {
-                     return platform::fail("CLI installation is only supported on macOS & Linux");
+                     auto installed = install_cli();
+                     if (!installed) return std::move(installed).take_error();
+                     return Json(*installed);
                    })});
   table.push_back({"await_initialization", true, asynchronous(await_initialization)});
   table.push_back({"get_default_server_url", false, immediate([](const Invocation& inv) -> Result<Json> {

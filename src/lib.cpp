@@ -12,32 +12,22 @@
 #include "event_registry.hpp"
 #include "init.hpp"
 #include "packed_assets.hpp"
-#include "platform/plugins/shell.hpp"
-#include "sidecar.hpp"
-#include "platform/plugins/deep_link.hpp"
 #include "platform/plugins/decorations.hpp"
-#include "platform/plugins/single_instance.hpp"
-#include "platform/plugins/window_state.hpp"
+#include "platform/plugins/deep_link.hpp"
 #include "platform/plugins/desktop.hpp"
 #include "platform/plugins/dialog.hpp"
 #include "platform/plugins/http.hpp"
 #include "platform/plugins/opener.hpp"
 #include "platform/plugins/process.hpp"
-#include "platform/plugins/updater.hpp"
+#include "platform/plugins/shell.hpp"
+#include "platform/plugins/single_instance.hpp"
 #include "platform/plugins/store.hpp"
+#include "platform/plugins/updater.hpp"
+#include "platform/plugins/window_state.hpp"
+#include "sidecar.hpp"
 #include "windows.hpp"
 
 namespace larkspan {
-
-namespace {
-
-platform::Plugin named(const char* name) {
-  platform::Plugin plugin;
-  plugin.name = name;
-  return plugin;
-}
-
-}  // namespace
 
 std::vector<platform::Plugin> application_plugins() {
   std::vector<platform::Plugin> plugins;

@@ -5,6 +5,7 @@
 
 #include "gtk.impl.hpp"
 #include "platform/csp.hpp"
+#include "plugins/gtk.http_body.hpp"
 
 namespace platform::scripts {
 extern const std::string_view core;
@@ -71,6 +72,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
       return;
     }
   }
+  if (serve_http_body(request, app)) return;
   std::string path = webkit_uri_scheme_request_get_path(request);
   const AssetTable* table = app.context().assets;
   const PackedAsset* asset = table ? table->resolve(path) : nullptr;

@@ -196,3 +196,44 @@ export async function pressWithControl(session: WebDriverSession, key: string): 
   })
   await session.command("DELETE", "/actions")
 }
+
+/** Polls a page expression until it answers something truthy, and answers that. */
+export async function waitOnPage<T>(app: RunningApp, script: string, timeoutMs = 20_000, ...args: unknown[]): Promise<T> {
+  const deadline = Date.now() + timeoutMs
+  let last: T | undefined
+  while (Date.now() < deadline) {
+    last = await app.session.execute<T>(script, ...args)
+    if (last) return last
+    await new Promise((r) => setTimeout(r, 100))
+  }
+  throw new Error(`timed out waiting for: ${script}\nlast answer: ${JSON.stringify(last)}\n${app.output()}`)
+}
+
+/** The pid of a process whose program name ends with `name` and whose environment contains `marker`. */
+export function findProcess(name: string, marker: string): number | undefined {
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue
+    try {
+      const cmdline = readFileSync(`/proc/${entry}/cmdline`, "utf8")
+      const environ = readFileSync(`/proc/${entry}/environ`, "utf8")
+      if (cmdline.split("\0")[0]!.endsWith(name) && environ.includes(marker)) return Number(entry)
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return undefined
+}
+
+/** Whether the process runs (a zombie does not). */
+export function isAlive(pid: number): boolean {
+  try {
+    return !/\) Z /.test(readFileSync(`/proc/${pid}/stat`, "utf8"))
+  } catch {
+    return false
+  }
+}
+
+/** The application's local data folder, which the shell gives the agent server as its state folder. */
+export function appDataDir(home: string): string {
+  return join(home, ".local/share/app.larkspan.desktop")
+}

@@ -1,7 +1,17 @@
-// SEAM: a stand-in for the application's routes and providers, which come later. It shows the
-// server the gate opened with, so that start-up can be seen and tested end to end.
+// SEAM: a stand-in for the application's routes, which come later. It holds the server connection
+// the way the application will (the server list, a fresh subtree per active server, its one event
+// stream, the settings) and shows the server the gate opened with. The state of the event stream
+// is on the element's data attributes, and `window.__LARKSPAN_EVENTS__` lets tools see each event
+// as it is applied, so that start-up and the stream can be seen and tested end to end.
 
+import { createSignal, onCleanup } from "solid-js"
+import { GlobalSDKProvider, useGlobalSDK } from "./context/global-sdk"
 import { useLanguage } from "./context/language"
+import { PlatformProvider, usePlatform } from "./context/platform"
+import { ServerProvider, useServer } from "./context/server"
+import { ServerKey } from "./context/server-key"
+import { SettingsProvider } from "./context/settings"
+import { type AppliedEventTap, type StreamConnection, watchEventStream } from "./event-stream-watch"
 
 export interface AppInterfaceProps {
   defaultUrl: string
@@ -9,12 +19,52 @@ export interface AppInterfaceProps {
 }
 
 export function AppInterface(props: AppInterfaceProps) {
-  const language = useLanguage()
+  const watched = watchEventStream(usePlatform())
   return (
-    <main data-component="app-interface" data-sidecar={props.isSidecar ? "" : undefined} class="p-6">
+    <PlatformProvider value={watched.platform}>
+      <ServerProvider defaultUrl={props.defaultUrl} isSidecar={props.isSidecar}>
+        <ServerKey>
+          <GlobalSDKProvider>
+            <SettingsProvider>
+              <ServerPlaceholder isSidecar={props.isSidecar} connection={watched.connection()} />
+            </SettingsProvider>
+          </GlobalSDKProvider>
+        </ServerKey>
+      </ServerProvider>
+    </PlatformProvider>
+  )
+}
+
+interface ServerPlaceholderProps {
+  isSidecar?: boolean
+  connection: StreamConnection
+}
+
+function ServerPlaceholder(props: ServerPlaceholderProps) {
+  const language = useLanguage()
+  const server = useServer()
+  const global = useGlobalSDK()
+  const [applied, setApplied] = createSignal(0)
+  onCleanup(global.event.listen(() => setApplied((count) => count + 1)))
+  const tap: AppliedEventTap = {
+    listen: (handler) => global.event.listen((event) => handler(event.name, event.details)),
+  }
+  window.__LARKSPAN_EVENTS__ = tap
+  onCleanup(() => {
+    if (window.__LARKSPAN_EVENTS__ === tap) delete window.__LARKSPAN_EVENTS__
+  })
+  return (
+    <main
+      data-component="app-interface"
+      data-sidecar={props.isSidecar ? "" : undefined}
+      data-connection={props.connection}
+      data-reconnected={global.reconnected()}
+      data-events={applied()}
+      class="p-6"
+    >
       <p>
         <span data-slot="app-interface-label">{language.t("dialog.server.current")}</span>{" "}
-        <code data-slot="app-interface-url">{props.defaultUrl}</code>
+        <code data-slot="app-interface-url">{server.url()}</code>
       </p>
     </main>
   )

@@ -1,6 +1,7 @@
 // The "http" plug-in: the page's fetch carried out by the shell's HttpClient. A request is
 // registered with "fetch" (scope-checked), its head awaited with "fetch_send", its body pulled
-// with "fetch_read_body"; bytes cross as base64 text inside the JSON answers.
+// with "fetch_read_body" (bytes as base64 text inside the JSON answers) or, for the application's
+// own page, streamed natively from app://localhost/__platform/http-body/<rid>/<bodyToken>.
 
 #include <sodium.h>
 
@@ -52,7 +53,7 @@ Json head_json(const HttpHead& head, std::uint64_t id) {
   Json headers = Json::array();
   for (const auto& [name, value] : head.headers) headers.push_back(Json::array({name, value}));
   Json out = {{"status", head.status}, {"statusText", head.status_text}, {"url", head.url},
-              {"headers", std::move(headers)}, {"rid", id}};
+              {"headers", std::move(headers)}, {"rid", id}, {"bodyToken", head.body_token}};
   if (head.complete_body) out["body"] = to_base64(*head.complete_body);
   return out;
 }

@@ -3,9 +3,13 @@
 // per-transfer buffer under the client's lock; callbacks run outside the lock.
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <deque>
 #include <iostream>
 
@@ -48,8 +52,19 @@ std::optional<std::string> host_of(const std::string& url) {
 }
 
 struct CurlGlobal {
-  CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+  CurlGlobal() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (sodium_init() < 0) std::cerr << "the HTTP client could not initialise its random source\n";
+  }
 };
+
+std::string random_token() {
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  char hex[sizeof bytes * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+  return hex;
+}
 
 }  // namespace
 
@@ -65,6 +80,7 @@ struct HttpClient::Transfer {
   HttpClient* client = nullptr;
   std::uint64_t id = 0;
   std::string owner;
+  std::string body_token;
 
   // Transfer thread only.
   std::unique_ptr<CURL, EasyCleanup> easy;
@@ -88,6 +104,18 @@ struct HttpClient::Transfer {
   bool paused = false;
   bool resume_queued = false;
   bool dirty = false;
+  bool body_opened = false;
+  int pipe_fd = -1;  // the write end of the body pipe, non-blocking
+  std::shared_ptr<std::atomic<bool>> pipe_failed;
+
+  ~Transfer() { close_pipe(false); }
+  // Ends the body pipe: a complete body, or (complete false) a cut one the reader must see fail.
+  void close_pipe(bool complete) {
+    if (pipe_fd < 0) return;
+    if (!complete) pipe_failed->store(true);
+    ::close(pipe_fd);
+    pipe_fd = -1;
+  }
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user);
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user);
@@ -167,6 +195,7 @@ std::uint64_t HttpClient::start(HttpRequest request) {
   auto t = std::make_shared<Transfer>();
   t->client = this;
   t->owner = request.owner;
+  t->body_token = random_token();
   {
     std::lock_guard lock(mutex_);
     t->id = next_id_++;
@@ -256,13 +285,40 @@ void HttpClient::read(std::uint64_t id, ReadCallback callback) {
     return callback(fail("the request " + std::to_string(id) + " was not found"));
   }
   Transfer& t = *it->second;
-  if (t.reader) {
+  if (t.reader || t.body_opened) {
     lock.unlock();
     return callback(fail("the body of request " + std::to_string(id) + " is being read already"));
   }
   t.reader = std::move(callback);
   lock.unlock();
   deliver(id);
+}
+
+Result<BodyPipe> HttpClient::open_body(std::uint64_t id, std::string_view token) {
+  std::shared_ptr<Transfer> t;
+  BodyPipe out;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = transfers_.find(id);
+    if (it == transfers_.end()) return fail("the request " + std::to_string(id) + " was not found");
+    t = it->second;
+    const std::string& expected = t->body_token;
+    bool match = token.size() == expected.size() && sodium_memcmp(token.data(), expected.data(), expected.size()) == 0;
+    if (!match || t->body_opened) return fail("the body of request " + std::to_string(id) + " cannot be opened");
+    if (t->reader) return fail("the body of request " + std::to_string(id) + " is being read already");
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return fail("the body of request " + std::to_string(id) + " has no pipe");
+    ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);  // fewer wake-ups; the system's cap may refuse it
+    t->body_opened = true;
+    t->pipe_fd = fds[1];
+    t->pipe_failed = std::make_shared<std::atomic<bool>>(false);
+    t->dirty = true;
+    out.fd = fds[0];
+    out.failed = t->pipe_failed;
+  }
+  wake();
+  return out;
 }
 
 void HttpClient::cancel(std::uint64_t id) {
@@ -315,6 +371,64 @@ void HttpClient::release(Transfer& t) {
   t.in_multi = false;
   t.easy.reset();
   t.header_list.reset();
+  std::lock_guard lock(mutex_);
+  t.close_pipe(t.done && t.buffered == 0);
+}
+
+// Writes buffered bytes of every transfer with a body pipe until the pipe is full or the buffer
+// empty; ends the pipe at the end of the body (after a failure, as a failure). Collects the pipes
+// to wait for. Returns true when a paused transfer was resumed (it may have new bytes already).
+bool HttpClient::feed_pipes(std::vector<std::pair<int, short>>& waits) {
+  std::vector<std::shared_ptr<Transfer>> resume, finished;
+  std::vector<std::uint64_t> gone;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = transfers_.begin(); it != transfers_.end();) {
+      Transfer& t = *it->second;
+      if (t.pipe_fd < 0) {
+        ++it;
+        continue;
+      }
+      bool broken = false;
+      while (!t.chunks.empty()) {
+        std::string& front = t.chunks.front();
+        ssize_t n = ::write(t.pipe_fd, front.data(), front.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+          waits.emplace_back(t.pipe_fd, static_cast<short>(CURL_WAIT_POLLOUT));
+          break;
+        }
+        if (n <= 0) {  // EPIPE: the reader went away
+          broken = true;
+          break;
+        }
+        t.buffered -= static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) == front.size()) t.chunks.pop_front();
+        else front.erase(0, static_cast<std::size_t>(n));
+      }
+      if (broken) {
+        gone.push_back(t.id);
+        ++it;
+        continue;
+      }
+      if (t.chunks.empty() && (t.done || t.error)) {
+        t.close_pipe(!t.error);
+        finished.push_back(it->second);
+        it = transfers_.erase(it);
+        continue;
+      }
+      if (t.paused && !t.resume_queued && t.buffered < limits_.pause_above) {
+        t.paused = false;
+        resume.push_back(it->second);
+      }
+      ++it;
+    }
+  }
+  for (auto& t : resume)
+    if (t->in_multi) curl_easy_pause(t->easy.get(), CURLPAUSE_CONT);
+  for (auto& t : finished) release(*t);
+  for (auto id : gone) cancel(id);
+  return !resume.empty() || !gone.empty();
 }
 
 // Hands over what a transfer's waiters can have now: the head, then buffered bytes, the end or
@@ -339,6 +453,7 @@ void HttpClient::deliver(std::uint64_t id) {
       t.head_delivered = true;
       if (t.head) {
         HttpHead head = *t.head;
+        head.body_token = t.body_token;
         if (t.done && t.buffered <= limits_.inline_body) {
           std::string body;
           body.reserve(t.buffered);
@@ -452,12 +567,18 @@ void HttpClient::run() {
     }
     for (auto id : ready) deliver(id);
 
+    std::vector<std::pair<int, short>> pipes;
+    bool again = feed_pipes(pipes);
     bool pending;
     {
       std::lock_guard lock(mutex_);
-      pending = !commands_.empty() || stopping_;
+      pending = again || !commands_.empty() || stopping_;
     }
-    if (!pending) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    if (!pending) {
+      std::vector<curl_waitfd> waits;
+      for (auto [fd, events] : pipes) waits.push_back(curl_waitfd{fd, events, 0});
+      curl_multi_poll(multi, waits.data(), static_cast<unsigned>(waits.size()), 1000, nullptr);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 // callback runs on the transfer thread or on the caller's (keep them short: settle an invocation
 // and return).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -41,11 +42,21 @@ struct HttpHead {
   HeaderList headers;
   // For answers that were complete when the head was delivered: the whole body.
   std::optional<std::string> complete_body;
+  // Opens the body as a stream, once (see HttpClient::open_body).
+  std::string body_token;
 };
 
 struct BodyChunk {
   std::string bytes;
   bool done = false;
+};
+
+// The read end of a pipe that the transfer thread fills with a transfer's body. The write end closes
+// at the end of the body; `failed` is set before it closes for any other reason (a transport
+// failure, a cancel), so that the reader can tell a complete body from a cut one.
+struct BodyPipe {
+  int fd = -1;  // owned by the caller
+  std::shared_ptr<const std::atomic<bool>> failed;
 };
 
 // True for 127.0.0.0/8, "localhost" and ::1: such hosts are always reached without a proxy.
@@ -75,6 +86,11 @@ class HttpClient {
   // Calls back with the buffered body bytes as soon as there are any, or with done at the end.
   // One read at a time per transfer; a second concurrent read fails.
   void read(std::uint64_t id, ReadCallback callback);
+  // Hands the rest of the body over through a pipe instead of reads: needs the transfer's body
+  // token (compared in constant time) and works once. A full pipe holds the bytes in the
+  // transfer's buffer, which pauses the transfer above its limit; a pipe whose reader has gone
+  // cancels the transfer.
+  Result<BodyPipe> open_body(std::uint64_t id, std::string_view token);
   // Ends the transfer and frees it; pending callbacks fail with "the request was cancelled".
   void cancel(std::uint64_t id);
   // Cancels every transfer of one owner (a page that went away).
@@ -91,6 +107,7 @@ class HttpClient {
   void wake();
   void release(Transfer& transfer);  // transfer thread only
   void deliver(std::uint64_t id);
+  bool feed_pipes(std::vector<std::pair<int, short>>& waits);  // transfer thread only
 
   Limits limits_;
   void* multi_ = nullptr;  // CURLM*, used on the transfer thread only

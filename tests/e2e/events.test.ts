@@ -1,0 +1,233 @@
+// The server's event stream in the real application: the one "/global/event" stream is opened
+// through the shell's fetch, comes back after the agent server restarts (and says so), and loses
+// no event when the server cuts it and replays the rest from the last event id.
+
+import { type ChildProcess, spawn } from "node:child_process"
+import { mkdtempSync, realpathSync, rmSync } from "node:fs"
+import { tmpdir } from "node:os"
+import { join } from "node:path"
+import { describe, expect, it } from "vitest"
+import { coalesceKey, GLOBAL_EVENT_NAME } from "../../web/src/context/global-events"
+import { appDataDir, binDir, findProcess, isAlive, launchApp, type RunningApp, waitOnPage } from "./harness"
+
+const placeholder = "document.querySelector('[data-component=app-interface]')"
+
+interface Connected {
+  url: string
+  password: string
+  connection: string
+  reconnected: number
+}
+
+/** Waits until the interface's event stream is open, and answers the server it belongs to. */
+function whenOpen(app: RunningApp, timeoutMs = 20_000): Promise<Connected> {
+  return waitOnPage<Connected>(
+    app,
+    `const main = ${placeholder}
+    if (main?.dataset.connection !== "open") return null
+    return {
+      url: main.querySelector("[data-slot=app-interface-url]").textContent,
+      password: window.__FERNCAST__.serverPassword,
+      connection: main.dataset.connection,
+      reconnected: Number(main.dataset.reconnected),
+    }`,
+    timeoutMs,
+  )
+}
+
+/** Starts keeping every event the page applies, as [hub name, payload], in `window.__e2eApplied`. */
+async function recordApplied(app: RunningApp): Promise<void> {
+  await app.session.execute(`
+    window.__e2eApplied = []
+    window.__LARKSPAN_EVENTS__.listen((name, payload) => window.__e2eApplied.push([name, payload]))`)
+}
+
+/** Calls the server from the page through the shell's fetch; answers the JSON body. */
+function pageRequest<T>(app: RunningApp, method: string, path: string, directory: string, body?: unknown): Promise<T> {
+  return app.session.execute<T>(
+    `const [url, method, directory, body] = args
+    const response = await window.__PLATFORM__.http.fetch(url, {
+      method,
+      headers: {
+        Authorization: "Basic " + btoa("ferncast:" + window.__FERNCAST__.serverPassword),
+        "Content-Type": "application/json",
+        "x-ferncast-directory": directory,
+      },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    })
+    if (!response.ok) throw new Error(method + " " + url + ": " + response.status)
+    return await response.json()`,
+    path,
+    method,
+    directory,
+    body,
+  )
+}
+
+type Item = [name: string, payload: { type: string; properties: Record<string, unknown> }]
+
+/**
+ * Every event the server has published so far, in order: read from the start of its replay ring,
+ * resuming from the last id each time the server cuts the stream, until it stays quiet.
+ */
+async function serverEvents(url: string, password: string): Promise<Item[]> {
+  const items: Item[] = []
+  const authorization = "Basic " + Buffer.from(`ferncast:${password}`).toString("base64")
+  let lastId = "0"
+  for (let open = 0; open < 1_000; open++) {
+    const controller = new AbortController()
+    let quiet = setTimeout(() => controller.abort(), 1_000)
+    let received = 0
+    try {
+      const response = await fetch(`${url}/global/event`, {
+        headers: { Authorization: authorization, "Last-Event-ID": lastId },
+        signal: controller.signal,
+      })
+      const reader = response.body!.getReader()
+      const decoder = new TextDecoder()
+      let text = ""
+      for (;;) {
+        const { done, value } = await reader.read()
+        if (done) break
+        text += decoder.decode(value, { stream: true })
+        let end: number
+        while ((end = text.indexOf("\n\n")) !== -1) {
+          const frame = text.slice(0, end)
+          text = text.slice(end + 2)
+          const id = /^id: (.*)$/m.exec(frame)?.[1]
+          const data = /^data: (.*)$/m.exec(frame)?.[1]
+          if (id === undefined || data === undefined) continue
+          lastId = id
+          received++
+          const item = JSON.parse(data) as { directory?: string; payload: Item[1] }
+          items.push([item.directory ?? GLOBAL_EVENT_NAME, item.payload])
+          clearTimeout(quiet)
+          quiet = setTimeout(() => controller.abort(), 1_000)
+        }
+      }
+    } catch (error) {
+      if (!controller.signal.aborted) throw error
+    } finally {
+      clearTimeout(quiet)
+    }
+    if (controller.signal.aborted && received === 0) return items
+  }
+  throw new Error("the server's replay did not end")
+}
+
+describe("the event stream in the application", () => {
+  it("comes back and reports the reconnection when the agent server is restarted", async () => {
+    const app = await launchApp()
+    let replacement: ChildProcess | undefined
+    try {
+      const before = await whenOpen(app)
+      expect(before.reconnected).toBe(0)
+      const port = new URL(before.url).port
+      const server = findProcess("larkspan-cli", app.home)
+      expect(server).toBeDefined()
+
+      process.kill(server!, "SIGKILL")
+      await waitOnPage(app, `return ${placeholder}.dataset.connection === "reconnecting"`, 10_000)
+      expect(isAlive(server!)).toBe(false)
+
+      replacement = spawn(join(binDir, "larkspan-cli"), ["serve", "--hostname", "127.0.0.1", "--port", port], {
+        env: {
+          ...app.env,
+          FERNCAST_SERVER_USERNAME: "ferncast",
+          FERNCAST_SERVER_PASSWORD: before.password,
+          XDG_STATE_HOME: appDataDir(app.home),
+        },
+        stdio: "ignore",
+      })
+      const after = await waitOnPage<Connected>(
+        app,
+        `const main = ${placeholder}
+        return main.dataset.connection === "open" && Number(main.dataset.reconnected) > args[0]
+          ? { reconnected: Number(main.dataset.reconnected) } : null`,
+        45_000,
+        before.reconnected,
+      )
+      expect(after.reconnected).toBeGreaterThan(before.reconnected)
+
+      // The reopened stream carries the new server's events.
+      await recordApplied(app)
+      const directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-events-")))
+      try {
+        const session = await pageRequest<{ id: string }>(app, "POST", `${before.url}/session`, directory, {})
+        const created = await waitOnPage<Item>(
+          app,
+          `return window.__e2eApplied.find(([, payload]) =>
+            payload.type === "session.created" && payload.properties.info?.id === args[0]) ?? null`,
+          10_000,
+          session.id,
+        )
+        expect(created[0]).toBe(directory)
+      } finally {
+        rmSync(directory, { recursive: true, force: true })
+      }
+    } finally {
+      replacement?.kill("SIGKILL")
+      await app.stop()
+    }
+  }, 120_000)
+
+  it("applies every event of a turn once when the server cuts the stream and replays", async () => {
+    const dropAfter = 6
+    const app = await launchApp({
+      env: { LARKSPAN_STANDIN_DROP_EVENTS_AFTER: String(dropAfter), LARKSPAN_STANDIN_CHUNK_MS: "1" },
+    })
+    const directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-events-")))
+    try {
+      const { url, password } = await whenOpen(app)
+      await recordApplied(app)
+      const session = await pageRequest<{ id: string }>(app, "POST", `${url}/session`, directory, {})
+      await pageRequest(app, "POST", `${url}/session/${session.id}/message`, directory, {
+        parts: [{ type: "text", text: "quick hello" }],
+      })
+      await waitOnPage(
+        app,
+        `return window.__e2eApplied.some(([, payload]) =>
+          payload.type === "session.idle" && payload.properties.sessionID === args[0])`,
+        60_000,
+        session.id,
+      )
+      const applied = (await app.session.execute<Item[]>("return window.__e2eApplied")).filter(
+        ([name]) => name === directory,
+      )
+      const sent = (await serverEvents(url, password)).filter(([name]) => name === directory)
+      expect(sent.length).toBeGreaterThan(dropAfter)
+      const reconnected = await app.session.execute<number>(`return Number(${placeholder}.dataset.reconnected)`)
+      expect(reconnected).toBeGreaterThan(0)
+
+      // Events that nothing supersedes arrive exactly once each, in the server's order.
+      const plain = (items: Item[]) =>
+        items.filter(([name, payload]) => coalesceKey({ directory: name, payload } as never) === undefined)
+      expect(plain(applied)).toEqual(plain(sent))
+      // Superseded updates may be skipped, never repeated or reordered, and the last one always arrives.
+      const keyed = (items: Item[]) => {
+        const byKey = new Map<string, string[]>()
+        for (const [name, payload] of items) {
+          const key = coalesceKey({ directory: name, payload } as never)
+          if (key !== undefined) byKey.set(key, [...(byKey.get(key) ?? []), JSON.stringify(payload)])
+        }
+        return byKey
+      }
+      const sentByKey = keyed(sent)
+      const appliedByKey = keyed(applied)
+      expect([...appliedByKey.keys()].sort()).toEqual([...sentByKey.keys()].sort())
+      for (const [key, values] of appliedByKey) {
+        const all = sentByKey.get(key)!
+        expect(values.at(-1)).toBe(all.at(-1))
+        let from = 0
+        for (const value of values) {
+          const index = all.indexOf(value, from)
+          expect(index, `${key}: ${value}`).toBeGreaterThanOrEqual(from)
+          from = index + 1
+        }
+      }
+    } finally {
+      await app.stop()
+      rmSync(directory, { recursive: true, force: true })
+    }
+  }, 120_000)
+})
