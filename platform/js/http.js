@@ -1,11 +1,15 @@
 // window.__PLATFORM__.http.fetch: the standard fetch(input, init), carried out by the shell. The
-// answer is a real Response whose body is a ReadableStream pulled from the shell chunk by chunk;
-// a transport failure rejects with TypeError("Failed to fetch: ..."), an abort with an
+// answer is a real Response whose body is a ReadableStream: on the application's own origin the
+// page's own fetch of the shell's body route (the bytes stream natively, once, with the
+// transfer's body token); elsewhere pulled from the shell chunk by chunk. A transport failure rejects with TypeError("Failed to fetch: ..."), an abort with an
 // "AbortError" DOMException, as the page's own fetch does.
 ;(function () {
   "use strict"
   var invoke = window.__PLATFORM__.core.invoke
   var NULL_BODY = { 101: 1, 103: 1, 204: 1, 205: 1, 304: 1 }
+  // Taken before any page script can replace it.
+  var pageFetch = window.fetch.bind(window)
+  var BODY_ORIGIN = "app://localhost"
 
   function abortError(signal) {
     var reason = signal && signal.reason
@@ -61,10 +65,12 @@
     }
     var finished = false
     var controllerRef = null
+    var inner = null
     function onAbort() {
       if (finished) return
       finished = true
       invoke("plugin:http|fetch_cancel", { rid: rid }).catch(function () {})
+      if (inner) inner.abort(abortError(signal))
       if (controllerRef) {
         try {
           controllerRef.error(abortError(signal))
@@ -108,6 +114,24 @@
             controller.close()
           },
         })
+      } else if (location.origin === BODY_ORIGIN && typeof head.bodyToken === "string") {
+        inner = new AbortController()
+        var streamed
+        try {
+          streamed = await pageFetch(BODY_ORIGIN + "/__platform/http-body/" + rid + "/" + head.bodyToken, {
+            signal: inner.signal,
+            cache: "no-store",
+          })
+          if (!streamed.ok) throw new Error("the response body could not be opened")
+        } catch (error) {
+          if (signal.aborted) throw abortError(signal)
+          onAbort()
+          done()
+          throw failure(error)
+        }
+        // From here the transfer ends with the body: at its end, on an abort, or when the page
+        // drops the stream (the shell cancels the transfer when the pipe closes).
+        body = streamed.body
       } else {
         body = new ReadableStream(
           {

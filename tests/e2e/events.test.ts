@@ -7,7 +7,7 @@ import { mkdtempSync, realpathSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { describe, expect, it } from "vitest"
-import { coalesceKey, GLOBAL_EVENT_NAME } from "../../web/src/context/global-events"
+import { coalesceKey, GLOBAL_EVENT_NAME, type QueuedEvent } from "../../web/src/context/global-events"
 import { appDataDir, binDir, findProcess, isAlive, launchApp, type RunningApp, waitOnPage } from "./harness"
 
 const placeholder = "document.querySelector('[data-component=app-interface]')"
@@ -200,15 +200,15 @@ describe("the event stream in the application", () => {
       expect(reconnected).toBeGreaterThan(0)
 
       // Events that nothing supersedes arrive exactly once each, in the server's order.
-      const plain = (items: Item[]) =>
-        items.filter(([name, payload]) => coalesceKey({ directory: name, payload } as never) === undefined)
+      const keyOf = ([directory, payload]: Item) => coalesceKey({ directory, payload } as QueuedEvent)
+      const plain = (items: Item[]) => items.filter((item) => keyOf(item) === undefined)
       expect(plain(applied)).toEqual(plain(sent))
       // Superseded updates may be skipped, never repeated or reordered, and the last one always arrives.
       const keyed = (items: Item[]) => {
         const byKey = new Map<string, string[]>()
-        for (const [name, payload] of items) {
-          const key = coalesceKey({ directory: name, payload } as never)
-          if (key !== undefined) byKey.set(key, [...(byKey.get(key) ?? []), JSON.stringify(payload)])
+        for (const item of items) {
+          const key = keyOf(item)
+          if (key !== undefined) byKey.set(key, [...(byKey.get(key) ?? []), JSON.stringify(item[1])])
         }
         return byKey
       }
