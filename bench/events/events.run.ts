@@ -1,7 +1,7 @@
 // From the stand-in server through the application's event-stream reader and batching into a
 // trivial consumer: events applied per second, and the delay from the server's write to the flush
 // that applies it. Runs in Node with a plain fetch (the shell's HTTP plug-in and the web view are
-// not on this path). Run:
+// not on this path; in-app.run.ts measures that path). Run:
 //   LARKSPAN_CLI_BIN=build/bin/larkspan-cli npx vitest run -c bench/events/vitest.config.ts
 //
 // The delay is measured from just before the request that makes the server publish one event, so

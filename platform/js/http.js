@@ -8,7 +8,7 @@
   var invoke = window.__PLATFORM__.core.invoke
   var NULL_BODY = { 101: 1, 103: 1, 204: 1, 205: 1, 304: 1 }
   // Taken before any page script can replace it.
-  var pageFetch = window.fetch.bind(window)
+  var pageFetch = typeof window.fetch === "function" ? window.fetch.bind(window) : null
   var BODY_ORIGIN = "app://localhost"
 
   function abortError(signal) {
@@ -114,7 +114,7 @@
             controller.close()
           },
         })
-      } else if (location.origin === BODY_ORIGIN && typeof head.bodyToken === "string") {
+      } else if (pageFetch && location.origin === BODY_ORIGIN && typeof head.bodyToken === "string") {
         inner = new AbortController()
         var streamed
         try {

@@ -1,9 +1,11 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -268,4 +270,152 @@ TEST(HttpClient, LoopbackGoesDirectEvenWithAProxyInTheEnvironment) {
   }
   ASSERT_TRUE(head) << head.error();
   EXPECT_EQ(head->status, 204);
+}
+
+// --- the body through a pipe (the page's streamed body route) ---
+
+namespace {
+
+// Reads the pipe to its end (or until `limit` bytes); fails the test if nothing comes for 5 s.
+std::string read_pipe(int fd, std::size_t limit = SIZE_MAX) {
+  std::string out;
+  char buffer[1 << 16];
+  while (out.size() < limit) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 5000) != 1) {
+      ADD_FAILURE() << "the pipe stalled after " << out.size() << " bytes";
+      break;
+    }
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+  for (auto until = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms))
+    if (condition()) return true;
+  return condition();
+}
+
+}  // namespace
+
+TEST(HttpClientBodyPipe, OpensOnlyWithItsOwnTokenOnceAndCarriesTheBodyToItsEnd) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  TinyServer server([&](int fd, const std::string&) {
+    write_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello");
+    released.wait();
+    write_all(fd, "world");
+  });
+  HttpClient client;
+  auto id = client.start(get(server.url("/body")));
+  auto other = client.start(get(server.url("/other")));
+  auto head = head_of(client, id);
+  ASSERT_TRUE(head) << head.error();
+  ASSERT_FALSE(head->complete_body);
+  const std::string token = head->body_token;
+  ASSERT_EQ(token.size(), 64u);
+  std::string flipped = token;
+  flipped.back() = flipped.back() == '0' ? '1' : '0';
+  struct Case {
+    const char* what;
+    std::uint64_t id;
+    std::string token;
+  } refused[] = {{"empty", id, ""},          {"one digit changed", id, flipped},
+                 {"a prefix", id, token.substr(0, 32)}, {"one digit more", id, token + "0"},
+                 {"another transfer", other, token},   {"no such transfer", 999999, token}};
+  for (const auto& c : refused) EXPECT_FALSE(client.open_body(c.id, c.token)) << c.what;
+
+  auto pipe = client.open_body(id, token);
+  ASSERT_TRUE(pipe) << pipe.error();
+  EXPECT_FALSE(client.open_body(id, token)) << "a used token";
+  EXPECT_FALSE(read_of(client, id)) << "a streamed body cannot also be read";
+  release.set_value();
+  EXPECT_EQ(read_pipe(pipe->fd), "helloworld");
+  EXPECT_FALSE(pipe->failed->load());
+  ::close(pipe->fd);
+  EXPECT_TRUE(eventually([&] { return client.active() == 1; }));
+  client.cancel(other);
+}
+
+TEST(HttpClientBodyPipe, ACutBodyEndsThePipeAsAFailure) {
+  struct Case {
+    const char* what;
+    bool cancel;  // otherwise the server closes the connection early
+  } cases[] = {{"the server stops before Content-Length", false}, {"the transfer is cancelled", true}};
+  for (const auto& c : cases) {
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    TinyServer server([&](int fd, const std::string&) {
+      write_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
+      released.wait();
+    });
+    HttpClient client;
+    auto id = client.start(get(server.url("/cut")));
+    auto head = head_of(client, id);
+    ASSERT_TRUE(head) << head.error();
+    auto pipe = client.open_body(id, head->body_token);
+    ASSERT_TRUE(pipe) << pipe.error();
+    EXPECT_EQ(read_pipe(pipe->fd, 10), "0123456789") << c.what;
+    if (c.cancel) client.cancel(id);
+    release.set_value();
+    EXPECT_EQ(read_pipe(pipe->fd), "") << c.what;
+    EXPECT_TRUE(pipe->failed->load()) << c.what;
+    EXPECT_TRUE(eventually([&] { return client.active() == 0; })) << c.what;
+    ::close(pipe->fd);
+  }
+}
+
+TEST(HttpClientBodyPipe, AFullPipePausesTheTransferAndEveryByteArrivesInOrder) {
+  constexpr std::size_t total = 64u << 20;
+  auto byte_at = [](std::size_t i) { return static_cast<char>((i * 7 + i / 4099) & 0xff); };
+  TinyServer server([&](int fd, const std::string&) {
+    write_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(total) + "\r\n\r\n");
+    std::string block(1 << 16, '\0');
+    for (std::size_t sent = 0; sent < total; sent += block.size()) {
+      for (std::size_t i = 0; i < block.size(); ++i) block[i] = byte_at(sent + i);
+      if (!write_all(fd, block)) return;
+    }
+  });
+  HttpClient::Limits limits;
+  limits.pause_above = 1u << 20;
+  HttpClient client(limits);
+  auto id = client.start(get(server.url("/big")));
+  auto head = head_of(client, id);
+  ASSERT_TRUE(head) << head.error();
+  auto pipe = client.open_body(id, head->body_token);
+  ASSERT_TRUE(pipe) << pipe.error();
+  std::this_thread::sleep_for(500ms);  // nobody reads the pipe
+  EXPECT_LE(client.buffered(id), limits.pause_above + (512u << 10));
+  std::string body = read_pipe(pipe->fd);
+  ::close(pipe->fd);
+  ASSERT_EQ(body.size(), total);
+  std::size_t first_wrong = total;
+  for (std::size_t i = 0; i < total && first_wrong == total; ++i)
+    if (body[i] != byte_at(i)) first_wrong = i;
+  EXPECT_EQ(first_wrong, total);
+  EXPECT_FALSE(pipe->failed->load());
+  EXPECT_TRUE(eventually([&] { return client.active() == 0; }));
+}
+
+TEST(HttpClientBodyPipe, AClosedPipeCancelsTheTransfer) {
+  std::atomic<bool> server_saw_close{false};
+  TinyServer server([&](int fd, const std::string&) {
+    write_all(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n");
+    while (write_all(fd, "data: tick\n\n")) std::this_thread::sleep_for(10ms);
+    server_saw_close = true;
+  });
+  HttpClient client;
+  auto id = client.start(get(server.url("/events")));
+  auto head = head_of(client, id);
+  ASSERT_TRUE(head) << head.error();
+  auto pipe = client.open_body(id, head->body_token);
+  ASSERT_TRUE(pipe) << pipe.error();
+  EXPECT_EQ(read_pipe(pipe->fd, 12), "data: tick\n\n");
+  ::close(pipe->fd);  // the page went away
+  EXPECT_TRUE(eventually([&] { return client.active() == 0; }));
+  EXPECT_TRUE(eventually([&] { return server_saw_close.load(); }));
 }

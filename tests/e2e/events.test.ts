@@ -66,53 +66,78 @@ function pageRequest<T>(app: RunningApp, method: string, path: string, directory
 
 type Item = [name: string, payload: { type: string; properties: Record<string, unknown> }]
 
+/** JSON text with the keys of every object sorted, so that equal values give equal text. */
+function canonical(value: unknown): string {
+  return JSON.stringify(value, (_key, inner: unknown) =>
+    typeof inner === "object" && inner !== null && !Array.isArray(inner)
+      ? Object.fromEntries(Object.entries(inner).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)))
+      : inner,
+  )
+}
+
+interface ServerRecorder {
+  /** Ends the recording once it holds an item for which `until` holds, and answers it. */
+  stop(until: (item: Item) => boolean): Promise<Item[]>
+  abort(): void
+}
+
 /**
- * Every event the server has published so far, in order: read from the start of its replay ring,
- * resuming from the last id each time the server cuts the stream, until it stays quiet.
+ * Records every event the server publishes from now on, in order, on a connection of its own:
+ * each time the server cuts the stream it is reopened at once from the last event id.
  */
-async function serverEvents(url: string, password: string): Promise<Item[]> {
+function recordServerEvents(url: string, password: string): ServerRecorder {
   const items: Item[] = []
   const authorization = "Basic " + Buffer.from(`ferncast:${password}`).toString("base64")
-  let lastId = "0"
-  for (let open = 0; open < 1_000; open++) {
-    const controller = new AbortController()
-    let quiet = setTimeout(() => controller.abort(), 1_000)
-    let received = 0
-    try {
-      const response = await fetch(`${url}/global/event`, {
-        headers: { Authorization: authorization, "Last-Event-ID": lastId },
-        signal: controller.signal,
-      })
-      const reader = response.body!.getReader()
-      const decoder = new TextDecoder()
-      let text = ""
-      for (;;) {
-        const { done, value } = await reader.read()
-        if (done) break
-        text += decoder.decode(value, { stream: true })
-        let end: number
-        while ((end = text.indexOf("\n\n")) !== -1) {
-          const frame = text.slice(0, end)
-          text = text.slice(end + 2)
-          const id = /^id: (.*)$/m.exec(frame)?.[1]
-          const data = /^data: (.*)$/m.exec(frame)?.[1]
-          if (id === undefined || data === undefined) continue
-          lastId = id
-          received++
-          const item = JSON.parse(data) as { directory?: string; payload: Item[1] }
-          items.push([item.directory ?? GLOBAL_EVENT_NAME, item.payload])
-          clearTimeout(quiet)
-          quiet = setTimeout(() => controller.abort(), 1_000)
+  const controller = new AbortController()
+  let lastId: string | undefined
+  const reading = (async () => {
+    while (!controller.signal.aborted) {
+      const headers: Record<string, string> = { Authorization: authorization }
+      if (lastId !== undefined) headers["Last-Event-ID"] = lastId
+      try {
+        const response = await fetch(`${url}/global/event`, { headers, signal: controller.signal })
+        const reader = response.body!.getReader()
+        const decoder = new TextDecoder()
+        let text = ""
+        for (;;) {
+          const { done, value } = await reader.read()
+          if (done) break
+          text += decoder.decode(value, { stream: true })
+          let end: number
+          while ((end = text.indexOf("\n\n")) !== -1) {
+            const frame = text.slice(0, end)
+            text = text.slice(end + 2)
+            const id = /^id: (.*)$/m.exec(frame)?.[1]
+            const data = /^data: (.*)$/m.exec(frame)?.[1]
+            if (id === undefined || data === undefined) continue
+            lastId = id
+            const item = JSON.parse(data) as { directory?: string; payload: Item[1] }
+            items.push([item.directory ?? GLOBAL_EVENT_NAME, item.payload])
+          }
         }
+      } catch (error) {
+        // A cut mid-chunk fails the read; the next connection resumes from the last id.
+        if (controller.signal.aborted) return
+        if (!(error instanceof TypeError)) throw error
       }
-    } catch (error) {
-      if (!controller.signal.aborted) throw error
-    } finally {
-      clearTimeout(quiet)
     }
-    if (controller.signal.aborted && received === 0) return items
+  })().catch((error) => {
+    failure = error
+  })
+  let failure: unknown
+  return {
+    async stop(until) {
+      const deadline = Date.now() + 20_000
+      while (!items.some(until) && failure === undefined && Date.now() < deadline) {
+        await new Promise((r) => setTimeout(r, 50))
+      }
+      controller.abort()
+      await reading
+      if (failure !== undefined) throw failure
+      return items
+    },
+    abort: () => controller.abort(),
   }
-  throw new Error("the server's replay did not end")
 }
 
 describe("the event stream in the application", () => {
@@ -177,13 +202,16 @@ describe("the event stream in the application", () => {
       env: { LARKSPAN_STANDIN_DROP_EVENTS_AFTER: String(dropAfter), LARKSPAN_STANDIN_CHUNK_MS: "1" },
     })
     const directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-events-")))
+    let recorder: ServerRecorder | undefined
     try {
       const { url, password } = await whenOpen(app)
       await recordApplied(app)
+      recorder = recordServerEvents(url, password)
       const session = await pageRequest<{ id: string }>(app, "POST", `${url}/session`, directory, {})
       await pageRequest(app, "POST", `${url}/session/${session.id}/message`, directory, {
         parts: [{ type: "text", text: "quick hello" }],
       })
+      const idle = ([, payload]: Item) => payload.type === "session.idle" && payload.properties.sessionID === session.id
       await waitOnPage(
         app,
         `return window.__e2eApplied.some(([, payload]) =>
@@ -194,7 +222,7 @@ describe("the event stream in the application", () => {
       const applied = (await app.session.execute<Item[]>("return window.__e2eApplied")).filter(
         ([name]) => name === directory,
       )
-      const sent = (await serverEvents(url, password)).filter(([name]) => name === directory)
+      const sent = (await recorder.stop(idle)).filter(([name]) => name === directory)
       expect(sent.length).toBeGreaterThan(dropAfter)
       const reconnected = await app.session.execute<number>(`return Number(${placeholder}.dataset.reconnected)`)
       expect(reconnected).toBeGreaterThan(0)
@@ -208,7 +236,7 @@ describe("the event stream in the application", () => {
         const byKey = new Map<string, string[]>()
         for (const item of items) {
           const key = keyOf(item)
-          if (key !== undefined) byKey.set(key, [...(byKey.get(key) ?? []), JSON.stringify(item[1])])
+          if (key !== undefined) byKey.set(key, [...(byKey.get(key) ?? []), canonical(item[1])])
         }
         return byKey
       }
@@ -226,6 +254,7 @@ describe("the event stream in the application", () => {
         }
       }
     } finally {
+      recorder?.abort()
       await app.stop()
       rmSync(directory, { recursive: true, force: true })
     }

@@ -1,9 +1,19 @@
+import { createHash } from "node:crypto"
 import { createServer, type Server } from "node:http"
 import type { AddressInfo } from "node:net"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { freePort, launchApp, type RunningApp } from "./harness"
 
-// A small agent-like server: JSON echo, an endless event stream, a large body.
+// Bytes that differ by position, so that a lost, doubled or reordered block changes the checksum.
+function patterned(total: number): Buffer {
+  const bytes = Buffer.alloc(total)
+  for (let i = 0; i < total; i++) bytes[i] = (i * 7 + (i >> 12)) & 0xff
+  return bytes
+}
+const PATTERNED_MB = 20
+const patternedBody = patterned(PATTERNED_MB << 20)
+
+// A small agent-like server: JSON echo, an endless event stream, large bodies, a body cut short.
 function startServer(): Promise<Server> {
   const server = createServer((req, res) => {
     const url = new URL(req.url ?? "/", "http://127.0.0.1")
@@ -37,6 +47,17 @@ function startServer(): Promise<Server> {
         res.end()
       }
       pump()
+      return
+    }
+    if (url.pathname === "/patterned") {
+      res.writeHead(200, { "content-type": "application/octet-stream", "content-length": String(patternedBody.length) })
+      res.end(patternedBody)
+      return
+    }
+    if (url.pathname === "/cut") {
+      // Promises 4 MB, sends 1 MB, then drops the connection.
+      res.writeHead(200, { "content-type": "application/octet-stream", "content-length": String(4 << 20) })
+      res.write(Buffer.alloc(1 << 20, 0x63), () => setTimeout(() => res.destroy(), 100))
       return
     }
     res.writeHead(404).end("missing")
@@ -135,6 +156,59 @@ describe("page-facing plug-ins on the running application", () => {
       const response = await window.__PLATFORM__.http.fetch(args[0] + "/big?mb=8")
       return (await response.arrayBuffer()).byteLength`, base)
     expect(size).toBe(8 << 20)
+  })
+
+  it("streams a large body intact through the application's own origin", async () => {
+    const result = await app.session.execute<{ size: number; sha256: string; readByCommand: string }>(`
+      const invoke = window.__PLATFORM__.core.invoke
+      // Transfer ids are sequential: learn the one the next fetch gets.
+      const probe = await invoke("plugin:http|fetch", { clientConfig: { method: "GET", url: args[0] + "/json", headers: [] } })
+      await invoke("plugin:http|fetch_cancel", { rid: probe })
+      const response = await window.__PLATFORM__.http.fetch(args[0] + "/patterned")
+      // The body streams from the route (and may have ended already), so the pull command gets none
+      // of it; had the body stayed with the shell, this read would have taken its first bytes.
+      let readByCommand = "resolved"
+      try { await invoke("plugin:http|fetch_read_body", { rid: probe + 1 }) } catch (e) { readByCommand = String(e.message ?? e) }
+      const bytes = await response.arrayBuffer()
+      const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes))
+      return { size: bytes.byteLength, sha256: Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join(""), readByCommand }`, base)
+    expect(result).toEqual({
+      size: PATTERNED_MB << 20,
+      sha256: createHash("sha256").update(patternedBody).digest("hex"),
+      readByCommand: expect.stringMatching(/is being read already|was not found/),
+    })
+  })
+
+  it("opens a streamed body only with its own token, and only once", async () => {
+    const statuses = await app.session.execute<Record<string, number>>(`
+      const invoke = window.__PLATFORM__.core.invoke
+      const rid = await invoke("plugin:http|fetch", { clientConfig: { method: "GET", url: args[0] + "/events", headers: [] } })
+      const head = await invoke("plugin:http|fetch_send", { rid })
+      const route = (id, token) => fetch("/__platform/http-body/" + id + "/" + token, { cache: "no-store" })
+      const flipped = head.bodyToken.slice(0, -1) + (head.bodyToken.endsWith("0") ? "1" : "0")
+      const out = {}
+      out.wrong = (await route(rid, flipped)).status
+      out.missing = (await route(rid, "")).status
+      out.otherRid = (await route(rid + 1000, head.bodyToken)).status
+      const right = await route(rid, head.bodyToken)
+      out.right = right.status
+      out.firstChunk = (await right.body.getReader().read()).value.length > 0 ? 1 : 0
+      out.reused = (await route(rid, head.bodyToken)).status
+      await invoke("plugin:http|fetch_cancel", { rid })
+      return out`, base)
+    expect(statuses).toEqual({ wrong: 404, missing: 404, otherRid: 404, right: 200, firstChunk: 1, reused: 404 })
+  })
+
+  it("errors the page's stream when the transfer fails in the middle of the body", async () => {
+    const outcome = await app.session.execute<{ received: number; error: string }>(`
+      const response = await window.__PLATFORM__.http.fetch(args[0] + "/cut")
+      const reader = response.body.getReader()
+      let received = 0, error = "none"
+      try { for (;;) { const r = await reader.read(); if (r.done) break; received += r.value.length } }
+      catch (e) { error = e.name }
+      return { received, error }`, base)
+    expect(outcome.error).toBe("TypeError")
+    expect(outcome.received).toBeLessThan(4 << 20)
   })
 
   it("refuses commands outside the allowed list and answers those inside it", async () => {

@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -520,6 +522,11 @@ void HttpClient::deliver(std::uint64_t id) {
 }
 
 void HttpClient::run() {
+  // A write to a body pipe whose reader has gone must fail with EPIPE, not end the process.
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
   auto* multi = static_cast<CURLM*>(multi_);
   for (;;) {
     std::vector<std::function<void()>> commands;
