@@ -137,7 +137,7 @@ platform::Task<void> setup_server_connection(platform::App& app, ServerReadyChan
       // Into the job object at once: an application that dies during the start-up must not
       // leave the server behind.
       if (auto* job = app.try_state<JobObjectState>()) job->assign_pid(child->pid());
-      app.spawn(watch_server_startup(app, address, password, *child, std::move(ready)));
+      app.spawn(watch_server_startup(app, port, password, *child, std::move(ready)));
     }
   }
   (void)co_await settled.get();
@@ -154,13 +154,14 @@ platform::Task<void> wait_for_server_health(platform::App& app, std::string host
   std::cout << "Server ready after " << format_duration(std::chrono::steady_clock::now() - start) << std::endl;
 }
 
-platform::Task<void> watch_server_startup(platform::App& app, std::string address, std::string password,
+platform::Task<void> watch_server_startup(platform::App& app, std::uint16_t port, std::string password,
                                           platform::CommandChild child, ServerReadyChannel::Sender ready) {
+  const std::string address = local_address(port);
   auto executor = co_await boost::asio::this_coro::executor;
   boost::asio::steady_timer deadline(executor, timings(app).startup_deadline);
   auto poll = [&]() -> platform::Task<bool> {
     try {
-      co_await wait_for_server_health(app, kLocalHost, static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1))), password);
+      co_await wait_for_server_health(app, kLocalHost, port, password);
       co_return true;
     } catch (const boost::system::system_error&) {
       throw;  // cancelled by the deadline

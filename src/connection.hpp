@@ -34,7 +34,7 @@ platform::Task<void> wait_for_server_health(platform::App& app, std::string host
                                             std::string password);
 
 // Supervises a started server: healthy within the deadline, or killed with its log as the answer.
-platform::Task<void> watch_server_startup(platform::App& app, std::string address, std::string password,
+platform::Task<void> watch_server_startup(platform::App& app, std::uint16_t port, std::string password,
                                           platform::CommandChild child, ServerReadyChannel::Sender ready);
 
 // A random version 4 UUID in lower-case hexadecimal with hyphens.
