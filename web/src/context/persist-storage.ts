@@ -101,7 +101,11 @@ export async function readPersisted(options: ReaderOptions): Promise<string | nu
 }
 
 async function moveOff(options: ReaderOptions, legacyKey: string): Promise<void> {
+  // The copy, and the normalised text the reader may have queued after it, reach the store.
+  await options.current.flush()
   await options.current.flush()
   if (!(await isPersistent(options.current))) return
+  // Only once the record is really in the store: a failed write leaves the legacy value in place.
+  if ((await options.current.getItem(options.key)) === null) return
   await options.legacyFile.removeItem(legacyKey)
 }

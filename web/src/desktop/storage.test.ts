@@ -109,19 +109,38 @@ describe("buffered storage", () => {
     expect(fixture.calls).toEqual(["set a=1", "set b=2", "save"])
   })
 
-  it("schedules a new flush for a write that arrives while the file is being saved", async () => {
+  it("applies a write that arrives while the file is being saved in that same flush", async () => {
     const fixture = recordingStore()
-    let saved = () => {}
-    fixture.store.save = () => new Promise<void>((resolve) => (saved = resolve))
+    let release = () => {}
+    const firstSave = new Promise<void>((resolve) => (release = resolve))
+    let saves = 0
+    fixture.store.save = () => (++saves === 1 ? firstSave : Promise.resolve())
     const storage = createStorage(async () => fixture.store)
     await storage.setItem("a", "1")
     const first = storage.flush()
     await vi.advanceTimersByTimeAsync(0)
     await storage.setItem("b", "2")
-    saved()
+    expect(storage.flush()).toBe(first) // a second request shares the running flush
+    release()
     await first
-    await vi.advanceTimersByTimeAsync(FLUSH_DELAY_MS)
     expect(await fixture.store.get("b")).toBe("2")
+    expect(saves).toBe(2)
+  })
+
+  it("never lets an older batch overwrite a newer final write", async () => {
+    const fixture = recordingStore()
+    const storage = createStorage(async () => fixture.store)
+    await storage.setItem("a", "1") // the batch writes "a" before "k"
+    await storage.setItem("k", "v1")
+    await storage.getItem("z") // opens the store
+    fixture.hold()
+    const timed = storage.flush()
+    await vi.advanceTimersByTimeAsync(0)
+    await storage.setItem("k", "v2")
+    const final = storage.flushNow()
+    fixture.release()
+    await Promise.all([timed, final])
+    expect(await fixture.store.get("k")).toBe("v2")
   })
 
   it("sends every pending write at once in the final flush", async () => {

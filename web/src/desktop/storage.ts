@@ -61,23 +61,28 @@ export function createStorage(openStore: () => Promise<StoreLike>): BufferedStor
   }
 
   async function apply(store: StoreLike) {
-    let wrote = false
+    // Until nothing is left: writes that arrive while a batch or the save is under way join this
+    // same flush, so a caller handed the running flush's promise sees its writes applied.
     while (pending.size > 0) {
-      const batch = [...pending]
-      pending.clear()
-      for (const [key, value] of batch) inFlight.set(key, value)
-      for (const [key, value] of batch) {
-        try {
-          if (value === null) await store.delete(key)
-          else await store.set(key, value)
-        } catch {
-          // A failed write is dropped; the key keeps its stored value.
-        }
-        if (inFlight.get(key) === value) inFlight.delete(key)
-        wrote = true
+      while (pending.size > 0) {
+        const batch = [...pending]
+        pending.clear()
+        for (const [key, value] of batch) inFlight.set(key, value)
+        // Every write of the batch leaves now, in order, so a later write (the final flush when
+        // the page goes away) always reaches the store after it.
+        await Promise.all(
+          batch.map(([key, value]) =>
+            (value === null ? store.delete(key) : store.set(key, value))
+              // A failed write is dropped; the key keeps its stored value.
+              .catch(() => undefined)
+              .then(() => {
+                if (inFlight.get(key) === value) inFlight.delete(key)
+              }),
+          ),
+        )
       }
+      if (store.save) await store.save().catch(() => undefined)
     }
-    if (wrote && store.save) await store.save().catch(() => undefined)
   }
 
   function flush(): Promise<void> {
@@ -155,6 +160,13 @@ export function createStorage(openStore: () => Promise<StoreLike>): BufferedStor
     },
     async clear() {
       pending.clear()
+      if (timer !== undefined) {
+        clearTimeout(timer)
+        timer = undefined
+      }
+      // A batch already being written must not bring cleared keys back.
+      await running
+      inFlight.clear()
       await readStore((store) => store.clear(), undefined)
     },
     key: (index) => readStore(async (store) => (await store.keys())[index] ?? null, null),
