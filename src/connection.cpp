@@ -25,7 +25,8 @@ ConnectionTimings timings(platform::App& app) {
 }
 
 platform::Task<bool> healthy(platform::App& app, std::string address, std::optional<std::string> password) {
-  co_return co_await platform::run_blocking(app.runtime(), [&] { return check_health(address, password); });
+  auto check = [&] { return check_health(address, password); };
+  co_return co_await platform::run_blocking(app.runtime(), check);
 }
 
 // "Retry", or anything else (the other button, a closed dialog).

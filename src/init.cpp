@@ -97,7 +97,8 @@ platform::Task<void> initialize_app(platform::App& app) {
   }(app, std::move(ready), status, std::move(ended)));
 
   auto open_main_window = [&app]() -> platform::Task<void> {
-    auto created = co_await app.on_main([&app] { return create_main_window(app).has_value(); });
+    auto create = [&app] { return create_main_window(app).has_value(); };
+    auto created = co_await app.on_main(create);
     if (!created) platform::task_fatal("Failed to create main window");
   };
   co_await open_main_window();

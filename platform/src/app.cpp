@@ -189,6 +189,7 @@ Result<std::unique_ptr<App>> Builder::build(Context context, std::vector<std::st
 
 int App::run(std::function<void(App&, RunEvent)> on_event) {
   run_callback_ = std::move(on_event);
+  backend_->queue_to_loop = true;
   for (auto& plugin : plugins_) {
     if (!plugin.on_init) continue;
     const Json& settings = context_.plugin_settings.contains(plugin.name)

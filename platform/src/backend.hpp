@@ -1,6 +1,7 @@
 #pragma once
 // The GTK side of App, private to the platform. Main thread only, except where noted.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ struct AppBackend {
 
   App& app;
   std::unique_ptr<AppBackendImpl> impl;
+  // Set when the application starts running: from then on work for the main thread is always
+  // queued to its loop. Before (tests that never run a loop), GLib may run it on the caller.
+  std::atomic<bool> queue_to_loop{false};
 };
 
 }  // namespace platform

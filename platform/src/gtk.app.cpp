@@ -15,7 +15,18 @@ void glib::invoke_on_main(std::function<void()> fn) {
       [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-void App::post_to_main(std::function<void()> fn) const { glib::invoke_on_main(std::move(fn)); }
+void App::post_to_main(std::function<void()> fn) const {
+  if (!backend_->queue_to_loop.load()) return glib::invoke_on_main(std::move(fn));
+  // Always through the loop, never on the calling thread: before the loop starts and after it
+  // ends, GLib would otherwise let a worker run GTK code right where it stands.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
 
 AppBackend::AppBackend(App& app) : app(app), impl(std::make_unique<AppBackendImpl>()) {
   // WebDriver control is for the end-to-end tests: it needs the flag the driver passes and an

@@ -28,6 +28,11 @@ describe("the application starts and answers its page", () => {
     await expect(app.invoke("check_app_exists")).rejects.toThrow(
       "invalid args `appName` for command `check_app_exists`",
     )
+    // A malformed size is an error for the page, never the end of the application.
+    await expect(app.invoke("plugin:window|set_size", { label: "main", value: { w: 1 } })).rejects.toThrow(
+      "expected a size",
+    )
+    expect(await app.invoke("check_app_exists", { appName: "still alive" })).toBe(true)
   })
 
   it("refuses a plug-in command outside the allowed list", async () => {

@@ -31,22 +31,23 @@ class WaitList {
  public:
   template <class Ready>
   Task<void> wait(std::mutex& mutex, Ready ready) {
-    co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable), void()>(
-        [this, &mutex, ready](auto handler) {
-          auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-          std::function<void()> resume = [shared] {
-            auto executor = boost::asio::get_associated_executor(*shared);
-            boost::asio::post(executor, [shared] { std::move (*shared)(); });
-          };
-          std::unique_lock lock(mutex);
-          if (ready()) {
-            lock.unlock();
-            resume();
-          } else {
-            waiting_.push_back(std::move(resume));
-          }
-        },
-        boost::asio::use_awaitable);
+    // A named initiation, not a temporary inside co_await: GCC 12 mishandles those.
+    auto initiation = [this, &mutex, ready](auto handler) {
+      auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+      std::function<void()> resume = [shared] {
+        auto executor = boost::asio::get_associated_executor(*shared);
+        boost::asio::post(executor, [shared] { std::move (*shared)(); });
+      };
+      std::unique_lock lock(mutex);
+      if (ready()) {
+        lock.unlock();
+        resume();
+      } else {
+        waiting_.push_back(std::move(resume));
+      }
+    };
+    co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable), void()>(std::move(initiation),
+                                                                                       boost::asio::use_awaitable);
   }
 
   // Call with the mutex held; wakes every parked task.
@@ -119,8 +120,8 @@ class Watch {
     // Waits for a value newer than the last one marked as seen. False when the channel closed
     // with no newer value.
     Task<bool> changed() {
-      co_await state_->waiters.wait(state_->mutex,
-                                    [this] { return state_->version > seen_ || state_->closed; });
+      auto newer_or_closed = [this] { return state_->version > seen_ || state_->closed; };
+      co_await state_->waiters.wait(state_->mutex, newer_or_closed);
       std::lock_guard lock(state_->mutex);
       co_return state_->version > seen_;
     }
@@ -179,7 +180,8 @@ class OneShot {
     explicit SharedReceiver(std::shared_ptr<State> state) : state_(std::move(state)) {}
     // The value, or nothing when the sender was dropped without sending.
     Task<std::optional<T>> get() const {
-      co_await state_->waiters.wait(state_->mutex, [this] { return state_->settled; });
+      auto settled = [this] { return state_->settled; };
+      co_await state_->waiters.wait(state_->mutex, settled);
       std::lock_guard lock(state_->mutex);
       co_return state_->value;
     }

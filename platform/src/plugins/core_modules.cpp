@@ -95,9 +95,12 @@ Plugin core_window_plugin() {
     // {"Logical"|"Physical": {width, height}} or a plain {width, height}.
     const Json* size = &*value;
     if (value->is_object() && value->size() == 1 && value->begin().value().is_object()) size = &value->begin().value();
-    if (!size->is_object() || !(*size)["width"].is_number() || !(*size)["height"].is_number())
+    // value() never asserts on a missing key, unlike the const operator[].
+    const Json width = size->is_object() ? size->value("width", Json()) : Json();
+    const Json height = size->is_object() ? size->value("height", Json()) : Json();
+    if (!width.is_number() || !height.is_number())
       return fail("invalid args `value` for command `set_size`: expected a size");
-    auto r = w.set_size(Size{static_cast<int>((*size)["width"].get<double>()), static_cast<int>((*size)["height"].get<double>())});
+    auto r = w.set_size(Size{static_cast<int>(width.get<double>()), static_cast<int>(height.get<double>())});
     if (!r) return std::move(r).take_error();
     return Json(nullptr);
   });

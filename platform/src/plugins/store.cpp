@@ -140,6 +140,8 @@ void Store::clear() {
 }
 
 Result<void> Store::save() const {
+  // One save at a time, from the copy to the rename: an older copy must never land last.
+  std::lock_guard saving(save_mutex_);
   std::string text;
   {
     std::lock_guard lock(mutex_);

@@ -39,6 +39,7 @@ class Store {
  private:
   std::filesystem::path file_;
   mutable std::mutex mutex_;
+  mutable std::mutex save_mutex_;
   Json contents_;
 };
 
