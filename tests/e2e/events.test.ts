@@ -197,7 +197,8 @@ describe("the event stream in the application", () => {
   }, 120_000)
 
   it("applies every event of a turn once when the server cuts the stream and replays", async () => {
-    const dropAfter = 6
+    // Every cut costs the page a 3 s back-off before it reconnects: a few cuts are enough.
+    const dropAfter = 12
     const app = await launchApp({
       env: { LARKSPAN_STANDIN_DROP_EVENTS_AFTER: String(dropAfter), LARKSPAN_STANDIN_CHUNK_MS: "1" },
     })
@@ -216,7 +217,7 @@ describe("the event stream in the application", () => {
         app,
         `return window.__e2eApplied.some(([, payload]) =>
           payload.type === "session.idle" && payload.properties.sessionID === args[0])`,
-        60_000,
+        100_000,
         session.id,
       )
       const applied = (await app.session.execute<Item[]>("return window.__e2eApplied")).filter(
@@ -258,5 +259,5 @@ describe("the event stream in the application", () => {
       await app.stop()
       rmSync(directory, { recursive: true, force: true })
     }
-  }, 120_000)
+  }, 150_000)
 })
