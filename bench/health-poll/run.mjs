@@ -16,6 +16,7 @@ import { ensureDisplay } from "../common/display.mjs"
 import { freePort } from "../common/free-port.mjs"
 import { launch } from "../startup/launch.mjs"
 import { processMilliseconds, threadMilliseconds, tickMilliseconds } from "./cpu.mjs"
+import { median } from "../common/stats.mjs"
 
 const kFailSeconds = 10
 const kWindowMs = 5000
@@ -90,11 +91,6 @@ function sleep(ms) {
   return new Promise((resolveSleep) => setTimeout(resolveSleep, ms))
 }
 
-function median(list) {
-  const sorted = [...list].sort((a, b) => a - b)
-  const middle = sorted.length >> 1
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
-}
 
 function report() {
   const columns = [

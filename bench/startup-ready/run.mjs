@@ -15,6 +15,7 @@ import { freePort } from "../common/free-port.mjs"
 import { startBeaconServer } from "../startup/beacon-server.mjs"
 import { launch } from "../startup/launch.mjs"
 import { startStandin } from "./standin.mjs"
+import { median } from "../common/stats.mjs"
 
 const repoRoot = resolve(import.meta.dirname, "../..")
 const { values } = parseArgs({
@@ -67,11 +68,6 @@ async function measure() {
   }
 }
 
-function median(list) {
-  const sorted = [...list].sort((a, b) => a - b)
-  const middle = sorted.length >> 1
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
-}
 
 function report() {
   const ms = (value) => `${value.toFixed(0).padStart(6)} ms`

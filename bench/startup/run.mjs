@@ -12,6 +12,7 @@ import { parseArgs } from "node:util"
 import { startBeaconServer } from "./beacon-server.mjs"
 import { ensureDisplay } from "../common/display.mjs"
 import { launch } from "./launch.mjs"
+import { median } from "../common/stats.mjs"
 
 const repoRoot = resolve(import.meta.dirname, "../..")
 const { values } = parseArgs({
@@ -66,11 +67,6 @@ async function measure(name) {
   }
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b)
-  const middle = sorted.length >> 1
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
-}
 
 function report() {
   const ms = (value) => `${value.toFixed(0).padStart(6)} ms`
