@@ -1,10 +1,10 @@
 // Starts the real `larkspan` binary under WebKitWebDriver, in a private home, and drives its page.
 
 import { type ChildProcess, spawn } from "node:child_process"
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs"
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs"
 import { createServer } from "node:net"
 import { tmpdir } from "node:os"
-import { join, resolve } from "node:path"
+import { dirname, join, resolve } from "node:path"
 import { createSession, type WebDriverSession } from "./webdriver"
 
 export const repoRoot = resolve(import.meta.dirname, "../..")
@@ -236,4 +236,13 @@ export function isAlive(pid: number): boolean {
 /** The application's local data folder, which the shell gives the agent server as its state folder. */
 export function appDataDir(home: string): string {
   return join(home, ".local/share/app.larkspan.desktop")
+}
+
+/** Saves what the window shows (WebDriver's Take Screenshot) as `test-results/<name>.png`; returns the path. */
+export async function screenshot(app: RunningApp, name: string): Promise<string> {
+  const base64 = await app.session.command<string>("GET", "/screenshot")
+  const path = join(repoRoot, "test-results", `${name}.png`)
+  mkdirSync(dirname(path), { recursive: true })
+  writeFileSync(path, Buffer.from(base64, "base64"))
+  return path
 }
