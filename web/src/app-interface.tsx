@@ -2,16 +2,19 @@
 // the way the application will (the server list, a fresh subtree per active server, its one event
 // stream, the settings) and shows the server the gate opened with. The state of the event stream
 // is on the element's data attributes, and `window.__LARKSPAN_EVENTS__` lets tools see each event
-// as it is applied, so that start-up and the stream can be seen and tested end to end.
+// as it is applied, so that start-up and the stream can be seen and tested end to end. Until the
+// routes mount it, `GlobalSyncProvider` sits here, below `GlobalSDK` as it will there.
 
 import { createSignal, onCleanup } from "solid-js"
 import { GlobalSDKProvider, useGlobalSDK } from "./context/global-sdk"
+import { GlobalSyncProvider } from "./context/global-sync"
 import { useLanguage } from "./context/language"
 import { PlatformProvider, usePlatform } from "./context/platform"
 import { ServerProvider, useServer } from "./context/server"
 import { ServerKey } from "./context/server-key"
 import { SettingsProvider } from "./context/settings"
 import { type AppliedEventTap, type StreamConnection, watchEventStream } from "./event-stream-watch"
+import { SyncPlaceholder } from "./sync-placeholder"
 
 export interface AppInterfaceProps {
   defaultUrl: string
@@ -25,9 +28,11 @@ export function AppInterface(props: AppInterfaceProps) {
       <ServerProvider defaultUrl={props.defaultUrl} isSidecar={props.isSidecar}>
         <ServerKey>
           <GlobalSDKProvider>
-            <SettingsProvider>
-              <ServerPlaceholder isSidecar={props.isSidecar} connection={watched.connection()} />
-            </SettingsProvider>
+            <GlobalSyncProvider>
+              <SettingsProvider>
+                <ServerPlaceholder isSidecar={props.isSidecar} connection={watched.connection()} />
+              </SettingsProvider>
+            </GlobalSyncProvider>
           </GlobalSDKProvider>
         </ServerKey>
       </ServerProvider>
@@ -66,6 +71,7 @@ function ServerPlaceholder(props: ServerPlaceholderProps) {
         <span data-slot="app-interface-label">{language.t("dialog.server.current")}</span>{" "}
         <code data-slot="app-interface-url">{server.url()}</code>
       </p>
+      <SyncPlaceholder />
     </main>
   )
 }
