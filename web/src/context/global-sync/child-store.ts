@@ -33,6 +33,8 @@ export interface ChildEntry {
   disposeRoot: () => void
   lastAccess: number
   pins: number
+  /** The reactive owners that hold a pin. */
+  owners: Set<Owner>
   bootstrap?: Promise<void>
   sessionLoad?: Promise<boolean>
   /** The store's `limit` when the sessions were last loaded. */
@@ -85,6 +87,7 @@ export function createChildStoreManager(options: ChildStoreOptions) {
         disposeRoot,
         lastAccess: now(),
         pins: 0,
+        owners: new Set(),
         clock: { seq: 0, touched: new Map() },
       } satisfies ChildEntry
     }, options.owner)
@@ -144,12 +147,19 @@ export function createChildStoreManager(options: ChildStoreOptions) {
     }
   }
 
-  /** Pins the directory for the calling reactive owner until that owner is disposed. */
+  /** Pins the directory once for the calling reactive owner, until that owner is disposed. */
   function pinForOwner(directory: string, owner: Owner | null = getOwner()) {
-    if (!owner || owner === options.owner) return
+    const entry = entries.get(directory)
+    if (!entry || !owner || owner === options.owner || entry.owners.has(owner)) return
+    entry.owners.add(owner)
     pin(directory)
     // Registered on the caller's owner: its disposal releases the pin.
-    runWithOwner(owner, () => onCleanup(() => unpin(directory)))
+    runWithOwner(owner, () =>
+      onCleanup(() => {
+        entry.owners.delete(owner)
+        if (entries.get(directory) === entry) unpin(directory)
+      }),
+    )
   }
 
   function disposeAll() {
