@@ -1,9 +1,10 @@
 // Loading a session's messages in pages: each load asks for a multiple of 400 of the latest
 // messages and replaces the session's list and its messages' parts in one batch.
 
-import { batch } from "solid-js"
-import { reconcile, type SetStoreFunction } from "solid-js/store"
+import { batch, untrack } from "solid-js"
+import { type SetStoreFunction, type Store, unwrap } from "solid-js/store"
 import type { FerncastClient, MessageWithParts } from "../../sdk"
+import { sameValue, setListById } from "./merge-list"
 import { retry, type RetryOptions } from "./retry"
 import { SortedList } from "./sorted-list"
 import type { DirectoryStore } from "./types"
@@ -24,22 +25,40 @@ export interface LoadedMessages {
 
 type AnySet = (...args: unknown[]) => void
 
-/** Writes a page of messages and their parts into the store, in one batch. */
-export function applyMessages(set: SetStoreFunction<DirectoryStore>, sessionID: string, items: readonly MessageWithParts[]) {
+/**
+ * Writes a page of messages and their parts into the store, in one batch. A page repeats the
+ * messages already held, so unchanged messages and part lists are left as they are.
+ */
+export function applyMessages(
+  store: Store<DirectoryStore>,
+  set: SetStoreFunction<DirectoryStore>,
+  sessionID: string,
+  items: readonly MessageWithParts[],
+) {
   const kept = items.filter((item) => typeof item?.info?.id === "string" && item.info.id !== "")
   const infos = SortedList.from(kept.map((item) => item.info))
+  const raw = unwrap(store)
   batch(() => {
     const anySet = set as AnySet
-    anySet("message", sessionID, reconcile(infos, { key: "id" }))
-    for (const item of kept) {
-      anySet("part", item.info.id, reconcile(SortedList.from(item.parts ?? []), { key: "id" }))
-    }
+    untrack(() => {
+      if (!sameValue(raw.message[sessionID], infos)) {
+        setListById(anySet, ["message", sessionID], store.message[sessionID], infos)
+      }
+      for (const item of kept) {
+        const id = item.info.id
+        const parts = SortedList.from(Array.isArray(item.parts) ? item.parts : [])
+        // Compared on the plain data first: reading through the store costs far more.
+        if (sameValue(raw.part[id], parts)) continue
+        setListById(anySet, ["part", id], store.part[id], parts)
+      }
+    })
   })
   return kept.length
 }
 
 export interface LoadMessagesInput {
   client: Pick<FerncastClient<true>, "session">
+  store: Store<DirectoryStore>
   set: SetStoreFunction<DirectoryStore>
   sessionID: string
   limit: number
@@ -52,6 +71,6 @@ export async function loadMessages(input: LoadMessagesInput): Promise<LoadedMess
     input.retry,
   )
   const items = Array.isArray(data) ? data : []
-  applyMessages(input.set, input.sessionID, items)
+  applyMessages(input.store, input.set, input.sessionID, items)
   return { limit: input.limit, complete: items.length < input.limit }
 }

@@ -1,0 +1,61 @@
+// Writing a whole list into the store cheaply: items whose content did not change keep the
+// store's own object (and so their identity for rendering), changed ones are reconciled in place,
+// and the list itself is replaced only when its membership or order changed. Much cheaper than
+// reconciling a long list item by item through the store when most of it is unchanged.
+
+import { reconcile, unwrap } from "solid-js/store"
+
+/** Deep equality of JSON values. */
+export function sameValue(a: unknown, b: unknown): boolean {
+  if (a === b) return true
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false
+  if (Array.isArray(a)) {
+    if (!Array.isArray(b) || a.length !== b.length) return false
+    for (let index = 0; index < a.length; index++) if (!sameValue(a[index], b[index])) return false
+    return true
+  }
+  if (Array.isArray(b)) return false
+  const left = a as Record<string, unknown>
+  const right = b as Record<string, unknown>
+  const keys = Object.keys(left)
+  if (keys.length !== Object.keys(right).length) return false
+  for (const key of keys) if (!(key in right) || !sameValue(left[key], right[key])) return false
+  return true
+}
+
+type AnySet = (...args: unknown[]) => void
+
+/**
+ * Sets the list at `path` to `next`. `current` is the list as the store holds it now (read through
+ * the store, so that its items are the store's proxies), or undefined when absent. The new list is
+ * built of those proxies: the store then takes them as they are instead of walking every item.
+ */
+export function setListById<T extends { id: string }>(
+  set: AnySet,
+  path: readonly unknown[],
+  current: readonly T[] | undefined,
+  next: readonly T[],
+): void {
+  if (!current) {
+    set(...path, next)
+    return
+  }
+  const indexOf = new Map<string, number>()
+  current.forEach((item, index) => indexOf.set(item.id, index))
+  const result: T[] = new Array(next.length)
+  let moved = next.length !== current.length
+  for (let index = 0; index < next.length; index++) {
+    const item = next[index]!
+    const at = indexOf.get(item.id)
+    if (at === undefined) {
+      result[index] = item
+      moved = true
+      continue
+    }
+    const held = current[at]!
+    if (!sameValue(unwrap(held), item)) set(...path, at, reconcile(item))
+    result[index] = held
+    if (at !== index) moved = true
+  }
+  if (moved) set(...path, result)
+}
