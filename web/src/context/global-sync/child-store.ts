@@ -19,7 +19,7 @@ export interface DirectoryCaches {
   icon: Persisted<Cached<string>>
 }
 
-/** When an event last changed a session's entry, to keep it from an older bootstrap answer. */
+/** When an event last changed an entry (see `EventTarget`), to keep it from an older answer. */
 export interface EventClock {
   seq: number
   touched: Map<string, number>

@@ -215,6 +215,31 @@ describe("directory stores", () => {
     await vi.waitFor(() => expect(server.calls("GET /project/current")).toHaveLength(4))
   })
 
+  it("loads held messages again after missed events, keeping the parts that events changed meanwhile", async () => {
+    const { sync, server, reconnect, emit } = start()
+    await vi.waitFor(() => expect(sync.ready).toBe(true))
+    const [store] = sync.child(DIR)
+    await vi.waitFor(() => expect(store.status).toBe("complete"))
+    const info = (id: string) => ({ id, sessionID: "s1", role: "assistant", time: { created: 1 }, parentID: "u" })
+    const part = (id: string, messageID: string, text: string) => ({ id, messageID, sessionID: "s1", type: "text", text })
+    emit(DIR, "message.updated", { info: info("m1") })
+    emit(DIR, "message.part.updated", { part: part("p1", "m1", "seen") })
+
+    server.on("GET /session/s1/message", [
+      { info: info("m1"), parts: [part("p1", "m1", "answered")] },
+      { info: info("m2"), parts: [part("p2", "m2", "missed while down")] },
+    ])
+    const gate = server.hold("GET /session/s1/message")
+    reconnect()
+    await vi.waitFor(() => expect(server.calls("GET /session/s1/message")).toHaveLength(1))
+    expect(server.calls("GET /session/s1/message")[0]!.get("limit")).toBe("400")
+    emit(DIR, "message.part.updated", { part: part("p1", "m1", "newer than the answer") })
+    gate.release()
+    await vi.waitFor(() => expect(store.message.s1?.map((message) => message.id)).toEqual(["m1", "m2"]))
+    expect(unwrap(store.part.m1)).toEqual([part("p1", "m1", "newer than the answer")])
+    expect(unwrap(store.part.m2)).toEqual([part("p2", "m2", "missed while down")])
+  })
+
   it("retries a session list without limit when the limited one fails, counting only what came", async () => {
     const server = fakeServer({ ...healthyServer(DIR) })
     let calls = 0

@@ -20,7 +20,7 @@ import {
 import { type ChildEntry, createChildStoreManager } from "./child-store"
 import { applyDirectoryEvent, applyGlobalEvent } from "./reducer"
 import { createRefreshQueue } from "./refresh-queue"
-import { type DirectoryStore, type GlobalStore, initialGlobalStore, type ProjectMeta } from "./types"
+import { type DirectoryStore, type EventTarget, type GlobalStore, initialGlobalStore, type ProjectMeta } from "./types"
 
 export const PROJECT_LIST_KEY = "globalSync.project"
 export const PROJECT_LIST_LEGACY_KEY = "globalSync.project.v1"
@@ -155,7 +155,7 @@ export function createGlobalSyncState(deps: GlobalSyncDeps): GlobalSyncValue & {
         .then(({ data }) => entry.set("lsp", reconcile(Array.isArray(data) ? data : [])))
         .catch((error: unknown) => console.error("Failed to reload language servers", error))
     },
-    touch: (kind: "session" | "session_status", sessionID: string) => markEvent(entry.clock, kind, sessionID),
+    touch: (kind: EventTarget, id: string) => markEvent(entry.clock, kind, id),
     now,
   })
 

@@ -34,10 +34,19 @@ export function applyMessages(
   set: SetStoreFunction<DirectoryStore>,
   sessionID: string,
   items: readonly MessageWithParts[],
+  skip?: (messageID: string) => boolean,
 ) {
-  const kept = items.filter((item) => typeof item?.info?.id === "string" && item.info.id !== "")
-  const infos = SortedList.from(kept.map((item) => item.info))
   const raw = unwrap(store)
+  const valid = items.filter((item) => typeof item?.info?.id === "string" && item.info.id !== "")
+  // A message that an event changed since the request left keeps the event's version (or its absence).
+  const held = skip ? new Map((raw.message[sessionID] ?? []).map((info) => [info.id, info])) : undefined
+  const kept = skip ? valid.filter((item) => !skip(item.info.id)) : valid
+  let infos = kept.map((item) => item.info)
+  if (skip) {
+    const answered = new Set(kept.map((item) => item.info.id))
+    for (const [id, info] of held!) if (!answered.has(id) && skip(id)) infos.push(info)
+  }
+  infos = SortedList.from(infos)
   batch(() => {
     const anySet = set as AnySet
     untrack(() => {
@@ -63,6 +72,8 @@ export interface LoadMessagesInput {
   sessionID: string
   limit: number
   retry?: RetryOptions
+  /** Messages to leave as the store holds them. */
+  skip?: (messageID: string) => boolean
 }
 
 export async function loadMessages(input: LoadMessagesInput): Promise<LoadedMessages> {
@@ -71,6 +82,6 @@ export async function loadMessages(input: LoadMessagesInput): Promise<LoadedMess
     input.retry,
   )
   const items = Array.isArray(data) ? data : []
-  applyMessages(input.store, input.set, input.sessionID, items)
+  applyMessages(input.store, input.set, input.sessionID, items, input.skip)
   return { limit: input.limit, complete: items.length < input.limit }
 }
