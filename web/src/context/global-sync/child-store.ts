@@ -6,7 +6,7 @@ import { createStore, type SetStoreFunction, type Store } from "solid-js/store"
 import type { VcsInfo } from "../../sdk"
 import { type Persisted, persistedIn, persistTarget } from "../persist"
 import type { Platform } from "../platform"
-import { canDisposeDirectory, pickDirectoriesToEvict } from "./eviction"
+import { canDisposeDirectory, DIRECTORY_IDLE_MS, MAX_DIRECTORY_STORES, pickDirectoriesToEvict } from "./eviction"
 import { type DirectoryStore, initialDirectoryStore, type ProjectMeta } from "./types"
 
 export interface Cached<T> {
@@ -95,10 +95,13 @@ export function createChildStoreManager(options: ChildStoreOptions) {
     return entry
   }
 
+  /** Marks a use; runs an eviction pass when one could evict anything (this runs on every event). */
   function touch(directory: string) {
+    const at = now()
     const entry = entries.get(directory)
-    if (entry) entry.lastAccess = now()
-    evict()
+    if (entry) entry.lastAccess = at
+    if (entries.size > MAX_DIRECTORY_STORES) return evict()
+    for (const other of entries.values()) if (at - other.lastAccess >= DIRECTORY_IDLE_MS) return evict()
   }
 
   function isPinned(directory: string) {

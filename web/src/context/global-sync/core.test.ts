@@ -269,6 +269,23 @@ describe("directory stores", () => {
     expect(sync.children.get(DIR)).toBeUndefined()
   })
 
+  it("keeps at most 30 stores, disposing the least recently used unpinned one", async () => {
+    const { sync } = start()
+    await vi.waitFor(() => expect(sync.ready).toBe(true))
+    const pinned = "/d/pinned"
+    sync.children.ensureChild(pinned)
+    sync.children.pin(pinned)
+    for (let index = 0; index < 30; index++) {
+      sync.children.ensureChild(`/d/${index}`)
+      sync.children.touch(`/d/${index}`)
+    }
+    const left = sync.children.directories()
+    expect(left).toHaveLength(30)
+    expect(left).toContain(pinned)
+    expect(left).not.toContain("/d/0")
+    expect(left).toContain("/d/29")
+  })
+
   it("merges local project metadata member by member and keeps it in the workspace file", async () => {
     const { sync, platform } = start()
     await vi.waitFor(() => expect(sync.ready).toBe(true))

@@ -18,7 +18,7 @@ import {
   type SyncEnvironment,
 } from "./bootstrap"
 import { type ChildEntry, createChildStoreManager } from "./child-store"
-import { applyDirectoryEvent, applyGlobalEvent } from "./reducer"
+import { applyDirectoryEvent, applyGlobalEvent, type DirectoryEffects } from "./reducer"
 import { createRefreshQueue } from "./refresh-queue"
 import { type DirectoryStore, type EventTarget, type GlobalStore, initialGlobalStore, type ProjectMeta } from "./types"
 
@@ -144,7 +144,13 @@ export function createGlobalSyncState(deps: GlobalSyncDeps): GlobalSyncValue & {
     ),
   )
 
-  const directoryEffects = (entry: ChildEntry) => ({
+  const effectsOf = new WeakMap<ChildEntry, DirectoryEffects>()
+  const directoryEffects = (entry: ChildEntry): DirectoryEffects => {
+    let effects = effectsOf.get(entry)
+    if (!effects) effectsOf.set(entry, (effects = makeDirectoryEffects(entry)))
+    return effects
+  }
+  const makeDirectoryEffects = (entry: ChildEntry): DirectoryEffects => ({
     refresh: () => queue.add(entry.directory),
     saveVcs: (vcs: { branch?: string }) => {
       if (vcs.branch) hooks.saveVcs(entry, vcs.branch)
