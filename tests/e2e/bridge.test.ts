@@ -33,7 +33,7 @@ describe("start-up with the stand-in server", () => {
     expect(await waitFor<boolean>(app, "return !!document.querySelector('[data-component=splash]')", 5_000)).toBe(true)
     const url = await waitFor<string>(
       app,
-      "return document.querySelector('[data-slot=app-interface-url]')?.textContent ?? null",
+      "return document.querySelector('[data-component=app]')?.dataset.server ?? null",
     )
     expect(url).toBe(`http://127.0.0.1:${port}`)
     const state = await app.session.execute<{ splash: boolean; password: unknown }>(`return {
@@ -99,7 +99,7 @@ describe("start-up with a broken agent program", () => {
   it("shows the error page with the shell's error text and the program's log", { timeout: 90_000 }, async () => {
     const text = await waitFor<string>(
       app,
-      "return document.querySelector('[data-slot=error-page-text]')?.textContent ?? null",
+      "return document.querySelector('[data-component=error-page] textarea')?.value ?? null",
       60_000,
     )
     expect(text).toContain("Failed to spawn Ferncast Server. Logs:")
