@@ -29,6 +29,7 @@ import { ServerKey } from "./context/server-key"
 import { SettingsProvider } from "./context/settings"
 import { type AppliedEventTap, type StreamConnection, watchEventStream } from "./event-stream-watch"
 import { ErrorPage } from "./pages/error"
+import { thrownValue } from "./pages/error-chain"
 import { Layout } from "./pages/layout"
 import { SessionRoute } from "./pages/session-route"
 
@@ -45,7 +46,7 @@ export function AppBaseProviders(props: { children?: JSX.Element }) {
       <FontSeam />
       <ThemeSeam>
         <LanguageProvider>
-          <ErrorBoundary fallback={(error) => <ErrorPage error={error} />}>
+          <ErrorBoundary fallback={(error) => <ErrorPage error={thrownValue(error)} />}>
             <DialogProvider>
               <MarkedSeam>
                 <CodeViewSeam>{props.children}</CodeViewSeam>

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest"
 import { dictionaryFor } from "../i18n/dictionaries"
 import { resolveTemplate, translator } from "../i18n/translate"
-import { formatErrorChain, formatInitError, isInitError, safeJson, type Translate } from "./error-chain"
+import { formatErrorChain, formatInitError, isInitError, safeJson, thrownValue, type Translate } from "./error-chain"
 
 const lookup = translator(dictionaryFor("en"), resolveTemplate)
 const t: Translate = (key, params) => lookup(key, params) ?? key
@@ -153,5 +153,17 @@ describe("formatErrorChain", () => {
   it("writes any other cause as JSON", () => {
     const error = errorWith("outer", undefined, { code: "E_IO" })
     expect(formatErrorChain(error, t)).toBe(`Error: outer\n\n${SEPARATOR}{\n  "code": "E_IO"\n}`)
+  })
+})
+
+describe("thrownValue", () => {
+  it("unwraps what the framework wrapped, and keeps real errors", () => {
+    const server = { name: "APIError", data: {} }
+    expect(thrownValue(new Error("shell text", { cause: "shell text" }))).toBe("shell text")
+    expect(thrownValue(new Error("Unknown error", { cause: server }))).toBe(server)
+    const own = new Error("outer", { cause: "inner" })
+    expect(thrownValue(own)).toBe(own)
+    const chained = new Error("Unknown error", { cause: new Error("inner") })
+    expect(thrownValue(chained)).toBe(chained)
   })
 })

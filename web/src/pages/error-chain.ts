@@ -181,3 +181,14 @@ function formatAt(error: unknown, t: Translate, depth: number, parent: string | 
 
   return prefix + safeJson(error)
 }
+
+/**
+ * What was thrown, as the error boundary received it. The framework wraps a thrown value that is
+ * not an `Error` (the shell's error text, a server error object) in an `Error` whose message is
+ * that text, or "Unknown error", and whose `cause` is the value; the page shows the value itself.
+ */
+export function thrownValue(error: unknown): unknown {
+  if (!(error instanceof Error) || error.cause === undefined || error.cause instanceof Error) return error
+  const wrapped = error.message === "Unknown error" || error.message === error.cause
+  return wrapped ? error.cause : error
+}
