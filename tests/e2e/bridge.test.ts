@@ -2,7 +2,7 @@
 // the error page when the agent program fails, deep links from a second launch, and zoom keys.
 
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
-import { freePort, launchAgain, launchApp, pressWithControl, type RunningApp } from "./harness"
+import { freePort, launchAgain, launchApp, pressWithControl, type RunningApp, screenshot } from "./harness"
 
 /** Polls a page expression until it answers something truthy. */
 async function waitFor<T>(app: RunningApp, script: string, timeoutMs = 20_000): Promise<T> {
@@ -104,5 +104,14 @@ describe("start-up with a broken agent program", () => {
     )
     expect(text).toContain("Failed to spawn Ferncast Server. Logs:")
     expect(text).toContain("stand-in refused to start")
+    const page = await app.session.execute<{ actions: string[]; version: string | null }>(`
+      const page = document.querySelector("[data-component=error-page]")
+      return {
+        actions: [...page.querySelectorAll("[data-action]")].map((button) => button.dataset.action),
+        version: page.querySelector("[data-slot=error-page-version]")?.textContent ?? null,
+      }`)
+    expect(page.actions).toEqual(["restart", "check-updates"])
+    expect(page.version).toMatch(/^Version: \d+\.\d+\.\d+/)
+    await screenshot(app, "error-page")
   })
 })
