@@ -2,13 +2,13 @@
 # Builds the benchmark programs and runs every benchmark, or only the one named, printing their
 # figures.
 #   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [name] [runs of the start-up benchmarks, default 10]
-# Names: startup startup-ready health-poll ipc markdown log fetch events sync larkspan-cli.
+# Names: startup startup-ready home-ready health-poll ipc markdown log fetch events sync larkspan-cli.
 # The build folder must be configured already (with the stand-in, LARKSPAN_BUILD_SIDECAR=ON); the
 # benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${LARKSPAN_BUILD_DIR:-build}"
-names=(startup startup-ready health-poll ipc markdown log fetch events sync larkspan-cli)
+names=(startup startup-ready home-ready health-poll ipc markdown log fetch events sync larkspan-cli)
 if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
   [[ " ${names[*]} " == *" $1 "* ]] || { echo "unknown benchmark '$1'; one of: ${names[*]}" >&2; exit 2; }
   names=("$1")
@@ -19,7 +19,7 @@ runs="${1:-10}"
 targets_of() {
   case "$1" in
     startup) echo larkspan-bench-startup ;;
-    startup-ready) echo larkspan-bench-startup larkspan-cli ;;
+    startup-ready | home-ready) echo larkspan-bench-startup larkspan-cli ;;
     health-poll | fetch) echo larkspan larkspan-cli ;;
     ipc) echo larkspan-bench-ipc ;;
     markdown) echo larkspan-bench-markdown ;;
@@ -52,6 +52,7 @@ run() {
   case "$1" in
     startup) node bench/startup/run.mjs --build-dir "$build_dir" --runs "$runs" ;;
     startup-ready) node bench/startup-ready/run.mjs --build-dir "$build_dir" --runs "$runs" ;;
+    home-ready) node bench/home-ready/run.mjs --build-dir "$build_dir" --runs "$runs" ;;
     health-poll) node bench/health-poll/run.mjs --build-dir "$build_dir" ;;
     ipc) node bench/ipc/run.mjs --build-dir "$build_dir" ;;
     markdown) "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs ;;

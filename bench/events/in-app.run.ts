@@ -26,8 +26,8 @@ beforeAll(async () => {
   app = await launchApp({ env: { LARKSPAN_STANDIN_BENCH: "1" } })
   url = await waitOnPage<string>(
     app,
-    `const main = document.querySelector("[data-component=app-interface]")
-    return main?.dataset.connection === "open" ? main.querySelector("[data-slot=app-interface-url]").textContent : null`,
+    `const root = document.querySelector("[data-component=app]")
+    return root?.dataset.connection === "open" ? root.dataset.server : null`,
   )
   // The page helpers: `emit` through the shell's fetch, and `watch`, which calls back with each
   // applied event of one directory and the time its flush applied it.

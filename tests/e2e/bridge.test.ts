@@ -2,7 +2,7 @@
 // the error page when the agent program fails, deep links from a second launch, and zoom keys.
 
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
-import { freePort, launchAgain, launchApp, pressWithControl, type RunningApp } from "./harness"
+import { freePort, launchAgain, launchApp, pressWithControl, type RunningApp, screenshot } from "./harness"
 
 /** Polls a page expression until it answers something truthy. */
 async function waitFor<T>(app: RunningApp, script: string, timeoutMs = 20_000): Promise<T> {
@@ -33,7 +33,7 @@ describe("start-up with the stand-in server", () => {
     expect(await waitFor<boolean>(app, "return !!document.querySelector('[data-component=splash]')", 5_000)).toBe(true)
     const url = await waitFor<string>(
       app,
-      "return document.querySelector('[data-slot=app-interface-url]')?.textContent ?? null",
+      "return document.querySelector('[data-component=app]')?.dataset.server ?? null",
     )
     expect(url).toBe(`http://127.0.0.1:${port}`)
     const state = await app.session.execute<{ splash: boolean; password: unknown }>(`return {
@@ -99,10 +99,19 @@ describe("start-up with a broken agent program", () => {
   it("shows the error page with the shell's error text and the program's log", { timeout: 90_000 }, async () => {
     const text = await waitFor<string>(
       app,
-      "return document.querySelector('[data-slot=error-page-text]')?.textContent ?? null",
+      "return document.querySelector('[data-component=error-page] textarea')?.value ?? null",
       60_000,
     )
     expect(text).toContain("Failed to spawn Ferncast Server. Logs:")
     expect(text).toContain("stand-in refused to start")
+    const page = await app.session.execute<{ actions: string[]; version: string | null }>(`
+      const page = document.querySelector("[data-component=error-page]")
+      return {
+        actions: [...page.querySelectorAll("[data-action]")].map((button) => button.dataset.action),
+        version: page.querySelector("[data-slot=error-page-version]")?.textContent ?? null,
+      }`)
+    expect(page.actions).toEqual(["restart", "check-updates"])
+    expect(page.version).toMatch(/^Version: \d+\.\d+\.\d+/)
+    await screenshot(app, "error-page")
   })
 })

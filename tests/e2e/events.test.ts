@@ -10,7 +10,8 @@ import { describe, expect, it } from "vitest"
 import { coalesceKey, GLOBAL_EVENT_NAME, type QueuedEvent } from "../../web/src/context/global-events"
 import { appDataDir, binDir, findProcess, isAlive, launchApp, type RunningApp, waitOnPage } from "./harness"
 
-const placeholder = "document.querySelector('[data-component=app-interface]')"
+/** The router's root, which carries the event stream's state for tools. */
+const appRoot = "document.querySelector('[data-component=app]')"
 
 interface Connected {
   url: string
@@ -23,10 +24,10 @@ interface Connected {
 function whenOpen(app: RunningApp, timeoutMs = 20_000): Promise<Connected> {
   return waitOnPage<Connected>(
     app,
-    `const main = ${placeholder}
+    `const main = ${appRoot}
     if (main?.dataset.connection !== "open") return null
     return {
-      url: main.querySelector("[data-slot=app-interface-url]").textContent,
+      url: main.dataset.server,
       password: window.__FERNCAST__.serverPassword,
       connection: main.dataset.connection,
       reconnected: Number(main.dataset.reconnected),
@@ -152,7 +153,7 @@ describe("the event stream in the application", () => {
       expect(server).toBeDefined()
 
       process.kill(server!, "SIGKILL")
-      await waitOnPage(app, `return ${placeholder}.dataset.connection === "reconnecting"`, 10_000)
+      await waitOnPage(app, `return ${appRoot}.dataset.connection === "reconnecting"`, 10_000)
       expect(isAlive(server!)).toBe(false)
 
       replacement = spawn(join(binDir, "larkspan-cli"), ["serve", "--hostname", "127.0.0.1", "--port", port], {
@@ -166,7 +167,7 @@ describe("the event stream in the application", () => {
       })
       const after = await waitOnPage<Connected>(
         app,
-        `const main = ${placeholder}
+        `const main = ${appRoot}
         return main.dataset.connection === "open" && Number(main.dataset.reconnected) > args[0]
           ? { reconnected: Number(main.dataset.reconnected) } : null`,
         45_000,
@@ -225,7 +226,7 @@ describe("the event stream in the application", () => {
       )
       const sent = (await recorder.stop(idle)).filter(([name]) => name === directory)
       expect(sent.length).toBeGreaterThan(dropAfter)
-      const reconnected = await app.session.execute<number>(`return Number(${placeholder}.dataset.reconnected)`)
+      const reconnected = await app.session.execute<number>(`return Number(${appRoot}.dataset.reconnected)`)
       expect(reconnected).toBeGreaterThan(0)
 
       // Events that nothing supersedes arrive exactly once each, in the server's order.

@@ -1,4 +1,4 @@
-import { render, screen } from "@solidjs/testing-library"
+import { render, waitFor } from "@solidjs/testing-library"
 import { afterEach, describe, expect, it, vi } from "vitest"
 import type { ServerReadyData } from "./bindings"
 import { DesktopRoot } from "./desktop-root"
@@ -22,6 +22,9 @@ function installShell() {
   return { invoke, settle: () => settle! }
 }
 
+/** The router's root, which names the active server. */
+const appRoot = (container: HTMLElement) => container.querySelector<HTMLElement>('[data-component="app"]')
+
 describe("DesktopRoot and ServerGate", () => {
   afterEach(() => {
     delete (window as { __PLATFORM__?: unknown }).__PLATFORM__
@@ -35,16 +38,16 @@ describe("DesktopRoot and ServerGate", () => {
     expect(container.querySelector('[data-component="splash"]')).not.toBeNull()
     expect(shell.invoke).toHaveBeenCalledWith("await_initialization", { events: expect.anything() })
     shell.settle().resolve({ url: "http://127.0.0.1:4321", password: "pw" })
-    expect((await screen.findByText("http://127.0.0.1:4321")).dataset.slot).toBe("app-interface-url")
+    await waitFor(() => expect(appRoot(container)?.dataset.server).toBe("http://127.0.0.1:4321"))
     expect(container.querySelector('[data-component="splash"]')).toBeNull()
     expect(window.__FERNCAST__?.serverPassword).toBe("pw")
   })
 
   it("leaves the password absent when the shell answers none", async () => {
     const shell = installShell()
-    render(() => <DesktopRoot os="linux" />)
+    const { container } = render(() => <DesktopRoot os="linux" />)
     shell.settle().resolve({ url: "http://127.0.0.1:4321", password: null })
-    await screen.findByText("http://127.0.0.1:4321")
+    await waitFor(() => expect(appRoot(container)?.dataset.server).toBe("http://127.0.0.1:4321"))
     expect(window.__FERNCAST__ && "serverPassword" in window.__FERNCAST__).toBeFalsy()
   })
 
@@ -52,8 +55,11 @@ describe("DesktopRoot and ServerGate", () => {
     const shell = installShell()
     const { container } = render(() => <DesktopRoot os="linux" />)
     shell.settle().reject("Failed to spawn Ferncast Server. Logs:\nno such program")
-    const text = await screen.findByText(/Failed to spawn Ferncast Server/)
-    expect(text.textContent).toBe("Failed to spawn Ferncast Server. Logs:\nno such program")
-    expect(container.querySelector('[data-component="error-page"]')).not.toBeNull()
+    const details = await waitFor(() => {
+      const field = container.querySelector<HTMLTextAreaElement>('[data-component="error-page"] textarea')
+      expect(field).not.toBeNull()
+      return field!
+    })
+    expect(details.value).toBe("Failed to spawn Ferncast Server. Logs:\nno such program")
   })
 })

@@ -2,9 +2,8 @@
 // the `Platform` over them and opens the interface when the shell has answered.
 
 import { createSignal, type JSX, onCleanup } from "solid-js"
-import { AppInterface } from "../app-interface"
+import { AppBaseProviders, AppInterface } from "../app"
 import { type PlatformOs, PlatformProvider } from "../context/platform"
-import { AppBaseProviders } from "./base-providers"
 import { installLinkClicks } from "./links"
 import { createPlatform, publishServerPassword } from "./platform"
 import { ServerGate } from "./server-gate"

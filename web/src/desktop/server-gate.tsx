@@ -2,7 +2,7 @@
 // showing the splash meanwhile; a rejection is rethrown for the error boundary above.
 
 import { createResource, type JSX, Show } from "solid-js"
-import { Splash } from "../pages/splash"
+import { SplashScreen } from "../pages/splash"
 import { type InitStep, type ServerReadyData, shellCommands } from "./bindings"
 import { createChannel } from "./page-api"
 
@@ -20,7 +20,7 @@ export function ServerGate(props: ServerGateProps) {
     return data
   })
   return (
-    <Show when={ready()} fallback={<Splash />} keyed>
+    <Show when={ready()} fallback={<SplashScreen />} keyed>
       {(data) => props.children(data)}
     </Show>
   )

@@ -1,0 +1,134 @@
+import { createMemoryHistory, MemoryRouter, type RouteSectionProps } from "@solidjs/router"
+import { cleanup, render, waitFor } from "@solidjs/testing-library"
+import { Suspense } from "solid-js"
+import { afterEach, describe, expect, it, vi } from "vitest"
+import { AppRoutes } from "./app"
+import { GlobalSDKProvider } from "./context/global-sdk"
+import { GlobalSyncProvider } from "./context/global-sync"
+import { LanguageProvider, memoryRecord } from "./context/language"
+import { PlatformProvider } from "./context/platform"
+import { fakePlatform } from "./context/platform.fake"
+import { ServerProvider } from "./context/server"
+import { ServerKey } from "./context/server-key"
+import { SettingsProvider } from "./context/settings"
+
+// The invalid-directory toasts (the failed bootstrap requests of this small server toast too).
+const toasts = vi.hoisted(() => [] as Array<{ title?: string; description?: string }>)
+vi.mock("@larkspan/ui/toast", async (original) => ({
+  ...(await original<typeof import("@larkspan/ui/toast")>()),
+  showToast: (options: { title?: string; description?: string }) => {
+    if (options.description === "Invalid directory in URL.") toasts.push(options)
+    return 0
+  },
+}))
+
+// The router scrolls to the top on navigation, which jsdom does not implement.
+window.scrollTo = () => {}
+
+afterEach(() => {
+  cleanup()
+  toasts.length = 0
+})
+
+const json = (value: unknown) => new Response(JSON.stringify(value), { headers: { "Content-Type": "application/json" } })
+
+/** A server with two projects under the home folder; the event stream stays open and silent. */
+async function serverFetch(input: RequestInfo | URL, init?: RequestInit): Promise<Response> {
+  const path = new URL(String(input)).pathname
+  if (path === "/global/event") {
+    const signal = init?.signal
+    const body = new ReadableStream<Uint8Array>({
+      start: (controller) => signal?.addEventListener("abort", () => controller.error(new DOMException("aborted", "AbortError"))),
+    })
+    return new Response(body, { headers: { "Content-Type": "text/event-stream" } })
+  }
+  if (path === "/global/health") return json({ healthy: true })
+  if (path === "/path") return json({ home: "/u/al", state: "", config: "", worktree: "", directory: "" })
+  if (path === "/project")
+    return json([
+      { id: "p1", worktree: "/u/al/older", time: { created: 1_000 } },
+      { id: "p2", worktree: "/u/alice/newer", time: { created: 1_000, updated: Date.now() - 60_000 } },
+    ])
+  return new Response("{}", { status: 404, headers: { "Content-Type": "application/json" } })
+}
+
+function mount(path: string) {
+  const history = createMemoryHistory()
+  history.set({ value: path, replace: true })
+  const platform = fakePlatform({ fetch: serverFetch })
+  const Root = (props: RouteSectionProps) => (
+    <SettingsProvider>
+      <Suspense>{props.children}</Suspense>
+    </SettingsProvider>
+  )
+  const view = render(() => (
+    <PlatformProvider value={platform}>
+      <LanguageProvider record={memoryRecord("en")}>
+        <ServerProvider defaultUrl="http://127.0.0.1:4096" isSidecar>
+          <ServerKey>
+            <GlobalSDKProvider>
+              <GlobalSyncProvider>
+                <MemoryRouter history={history} root={Root}>
+                  <AppRoutes />
+                </MemoryRouter>
+              </GlobalSyncProvider>
+            </GlobalSDKProvider>
+          </ServerKey>
+        </ServerProvider>
+      </LanguageProvider>
+    </PlatformProvider>
+  ))
+  return { view, history, location: () => history.get() }
+}
+
+describe("the routes", () => {
+  it("opens a directory segment on its new-session view", async () => {
+    const { view, location } = mount("/L3dvcmsvYXBw")
+    await waitFor(() => expect(location()).toBe("/L3dvcmsvYXBw/session"))
+    const page = await waitFor(() => view.getByText("/work/app").closest<HTMLElement>("[data-component=session-page]")!)
+    expect(page.dataset.session).toBe("new")
+  })
+
+  it("makes the session subtree anew for every session id", async () => {
+    const { view, history } = mount("/L3dvcmsvYXBw/session")
+    const page = () => view.container.querySelector<HTMLElement>("[data-component=session-page]")
+    await waitFor(() => expect(page()?.dataset.session).toBe("new"))
+    const pages = [page()]
+    for (const id of ["ses_a", "ses_b"]) {
+      history.set({ value: `/L3dvcmsvYXBw/session/${id}` })
+      await waitFor(() => expect(page()?.dataset.session).toBe(id))
+      pages.push(page())
+    }
+    expect(new Set(pages).size).toBe(3)
+  })
+
+  it("goes home with one toast per distinct invalid directory", async () => {
+    const { history, location } = mount("/not*base64")
+    await waitFor(() => expect(location()).toBe("/"))
+    expect(toasts).toEqual([{ variant: "error", title: "Request failed", description: "Invalid directory in URL." }])
+
+    history.set({ value: "/not*base64" })
+    await waitFor(() => expect(location()).toBe("/"))
+    expect(toasts).toHaveLength(1)
+
+    history.set({ value: "/_-8" })
+    await waitFor(() => expect(location()).toBe("/"))
+    history.set({ value: "/not*base64" })
+    await waitFor(() => expect(location()).toBe("/"))
+    expect(toasts).toHaveLength(3)
+  })
+
+  it("lists the recent projects on the home page, newest first, with the home folder as ~", async () => {
+    const { view } = mount("/")
+    const rows = await waitFor(() => {
+      const found = view.container.querySelectorAll("[data-slot=home-project]")
+      expect(found).toHaveLength(2)
+      return [...found]
+    })
+    expect(rows.map((row) => row.querySelector("[data-slot=home-project-path]")!.textContent)).toEqual([
+      "/u/alice/newer",
+      "~/older",
+    ])
+    expect(rows[0]!.querySelector("[data-slot=home-project-time]")!.textContent).toBe("1 minute ago")
+  })
+})

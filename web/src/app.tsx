@@ -1,0 +1,161 @@
+// The application's provider tree and routes. The desktop bridge renders `AppBaseProviders`
+// around its server gate, and `AppInterface` once the shell has answered with the server.
+
+import { DialogProvider } from "@larkspan/ui/dialog"
+import { MetaProvider } from "@solidjs/meta"
+import { Navigate, Route, type RouteSectionProps, Router } from "@solidjs/router"
+import { ErrorBoundary, type JSX, lazy, onCleanup, Suspense } from "solid-js"
+import { Loading } from "./components/loading"
+import { GlobalSDKProvider, useGlobalSDK } from "./context/global-sdk"
+import { GlobalSyncProvider } from "./context/global-sync"
+import { LanguageProvider } from "./context/language"
+import { PlatformProvider, usePlatform } from "./context/platform"
+import {
+  AppShellSeam,
+  CodeViewSeam,
+  CommandSeam,
+  FontSeam,
+  HighlightsSeam,
+  LayoutSeam,
+  MarkedSeam,
+  ModelsSeam,
+  NotificationSeam,
+  PermissionSeam,
+  ThemeSeam,
+  UserSeam,
+} from "./context/seams"
+import { ServerProvider } from "./context/server"
+import { ServerKey } from "./context/server-key"
+import { SettingsProvider } from "./context/settings"
+import { type AppliedEventTap, type StreamConnection, watchEventStream } from "./event-stream-watch"
+import { ErrorPage } from "./pages/error"
+import { thrownValue } from "./pages/error-chain"
+import { Layout } from "./pages/layout"
+import { SessionRoute } from "./pages/session-route"
+
+const Home = lazy(() => import("./pages/home"))
+
+/**
+ * The providers that hold for the whole page, the server gate included: head, fonts, theme,
+ * language (with the kit's texts bridged to it), the error page for anything that fails below,
+ * dialogs, Markdown and the code and diff views.
+ */
+export function AppBaseProviders(props: { children?: JSX.Element }) {
+  return (
+    <MetaProvider>
+      <FontSeam />
+      <ThemeSeam>
+        <LanguageProvider>
+          <ErrorBoundary fallback={(error) => <ErrorPage error={thrownValue(error)} />}>
+            <DialogProvider>
+              <MarkedSeam>
+                <CodeViewSeam>{props.children}</CodeViewSeam>
+              </MarkedSeam>
+            </DialogProvider>
+          </ErrorBoundary>
+        </LanguageProvider>
+      </ThemeSeam>
+    </MetaProvider>
+  )
+}
+
+export interface AppInterfaceProps {
+  /** The address the shell answered. */
+  defaultUrl: string
+  /** The shell started that server itself. */
+  isSidecar?: boolean
+  /** Shown by the app shell before the routed page. */
+  children?: JSX.Element
+}
+
+/**
+ * The server connection and everything that belongs to one server. Below `ServerKey` the whole
+ * tree, router included, is made anew when the active server changes.
+ */
+export function AppInterface(props: AppInterfaceProps) {
+  const watched = watchEventStream(usePlatform())
+  return (
+    <PlatformProvider value={watched.platform}>
+      <ServerProvider defaultUrl={props.defaultUrl} isSidecar={props.isSidecar}>
+        <ServerKey>
+          <GlobalSDKProvider>
+            <GlobalSyncProvider>
+              <Router root={(root) => <RouterRoot connection={watched.connection()} extra={props.children} {...root} />}>
+                <AppRoutes />
+              </Router>
+            </GlobalSyncProvider>
+          </GlobalSDKProvider>
+        </ServerKey>
+      </ServerProvider>
+    </PlatformProvider>
+  )
+}
+
+/** The route table: home, and per project directory its session pages. */
+export function AppRoutes() {
+  return (
+    <>
+      <Route path="/" component={Home} />
+      <Route path="/:dir" component={Layout}>
+        <Route path="/" component={() => <Navigate href="session" />} />
+        <Route path="/session/:id?" component={SessionRoute} />
+      </Route>
+    </>
+  )
+}
+
+interface RouterRootProps extends RouteSectionProps {
+  connection: StreamConnection
+  extra?: JSX.Element
+}
+
+/** The router's root: the global contexts of the interface around the app shell and the page. */
+function RouterRoot(props: RouterRootProps) {
+  const global = useGlobalSDK()
+  publishAppliedEvents()
+  return (
+    <div
+      data-component="app"
+      data-server={global.url}
+      data-connection={props.connection}
+      data-reconnected={global.reconnected()}
+      class="contents"
+    >
+      <SettingsProvider>
+        <PermissionSeam>
+          <UserSeam>
+            <LayoutSeam>
+              <NotificationSeam>
+                <ModelsSeam>
+                  <CommandSeam>
+                    <HighlightsSeam>
+                      <AppShellSeam>
+                        {props.extra}
+                        <Suspense fallback={<Loading />}>{props.children}</Suspense>
+                      </AppShellSeam>
+                    </HighlightsSeam>
+                  </CommandSeam>
+                </ModelsSeam>
+              </NotificationSeam>
+            </LayoutSeam>
+          </UserSeam>
+        </PermissionSeam>
+      </SettingsProvider>
+    </div>
+  )
+}
+
+/**
+ * An automation hook: `window.__LARKSPAN_EVENTS__` lets tools (the end-to-end tests, the
+ * benchmarks) see every event of the active server as it is applied.
+ */
+function publishAppliedEvents() {
+  const global = useGlobalSDK()
+  const tap: AppliedEventTap = {
+    listen: (handler) => global.event.listen((event) => handler(event.name, event.details)),
+  }
+  window.__LARKSPAN_EVENTS__ = tap
+  onCleanup(() => {
+    if (window.__LARKSPAN_EVENTS__ === tap) delete window.__LARKSPAN_EVENTS__
+  })
+}
