@@ -2,6 +2,7 @@ import { fileURLToPath } from "node:url"
 import tailwindcss from "@tailwindcss/vite"
 import { defineConfig } from "vite"
 import solid from "vite-plugin-solid"
+import { themeTokens } from "../../../tools/vite-theme-tokens"
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url))
 
@@ -10,7 +11,7 @@ export default defineConfig({
   root: here("."),
   base: "./",
   publicDir: false,
-  plugins: [solid(), tailwindcss()],
+  plugins: [themeTokens(), solid(), tailwindcss()],
   resolve: { alias: { "@larkspan/ui": here("../../../ui/src") } },
   clearScreen: false,
   logLevel: "warn",
