@@ -2,7 +2,7 @@ import { fileURLToPath } from "node:url"
 import tailwindcss from "@tailwindcss/vite"
 import { defineConfig } from "vite"
 import solid from "vite-plugin-solid"
-import { themeTokens } from "../../../tools/vite-theme-tokens"
+import { generatedSources } from "../../../tools/vite-generated"
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url))
 
@@ -11,7 +11,7 @@ export default defineConfig({
   root: here("."),
   base: "./",
   publicDir: false,
-  plugins: [themeTokens(), solid(), tailwindcss()],
+  plugins: [generatedSources(), solid(), tailwindcss()],
   resolve: { alias: { "@larkspan/ui": here("../../../ui/src") } },
   clearScreen: false,
   logLevel: "warn",

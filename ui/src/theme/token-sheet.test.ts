@@ -1,12 +1,12 @@
 import { readFileSync } from "node:fs"
 import { describe, expect, it } from "vitest"
-import { TOKENS_CSS } from "../../../tools/vite-theme-tokens"
+import { GENERATED } from "../../../tools/vite-generated"
 import { tokenSheet } from "./token-sheet"
 
 describe("the token layer", () => {
   it("in the repository is the one the engine writes", () => {
     // The build rewrites it; a stale copy means the engine changed without a build.
-    expect(readFileSync(TOKENS_CSS, "utf8")).toBe(tokenSheet())
+    expect(readFileSync(GENERATED.tokens.path, "utf8")).toBe(tokenSheet())
   })
 
   it("keys the first-paint dark copy on the root's scheme as well as the system preference", () => {
