@@ -10,7 +10,8 @@ const here = (path: string) => fileURLToPath(new URL(path, import.meta.url))
 export default defineConfig({
   root: here("."),
   base: "./",
-  publicDir: false,
+  // The application's public folder, for the theme preload script.
+  publicDir: here("../../../web/public"),
   plugins: [generatedSources(), solid(), tailwindcss()],
   resolve: { alias: { "@larkspan/ui": here("../../../ui/src") } },
   clearScreen: false,
