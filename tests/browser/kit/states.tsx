@@ -29,7 +29,7 @@ declare global {
 export function States() {
   window.kitTheme = useTheme()
   return (
-    <section data-testid="states-section" class="flex flex-col gap-4 rounded-md p-4">
+    <section data-testid="states-section" class="flex flex-col gap-4 rounded-md bg-background-base p-4 text-text-strong">
       <p class="text-16-medium">Every control, every state</p>
       <For each={variants}>
         {(variant) => (

@@ -7,6 +7,7 @@ describe("the token layer", () => {
   it("in the repository is the one the engine writes", () => {
     // The build rewrites it; a stale copy means the engine changed without a build.
     expect(readFileSync(GENERATED.tokens.path, "utf8")).toBe(tokenSheet())
+    expect(readFileSync(GENERATED.utilityAliases.path, "utf8")).toBe(GENERATED.utilityAliases.text())
   })
 
   it("keys the first-paint dark copy on the root's scheme as well as the system preference", () => {

@@ -100,6 +100,22 @@ function defaultTheme(mode: ThemeMode, indent: string): string {
   ].join("\n")
 }
 
+/**
+ * The utility framework's variables for the tokens: one colour per semantic token (so a class
+ * such as `bg-surface-base` or `text-text-strong` names the token) and the two font families.
+ */
+export function utilityAliases(): string {
+  const tokens = [...resolveThemeVariant(fc1.light, false).keys()]
+  const colours = tokens.map((token) => `  --color-${token}: var(--${token});`).join("\n")
+  return `/* Written by the build from ui/src/theme (token-sheet.ts); edit the engine, not this file. */
+@theme inline {
+${colours}
+  --font-sans: var(--font-family-sans);
+  --font-mono: var(--font-family-mono);
+}
+`
+}
+
 /** The whole tokens.css text. */
 export function tokenSheet(): string {
   return `/* Written by the build from ui/src/theme (token-sheet.ts); edit the engine, not this file. */
