@@ -125,5 +125,13 @@ describe("Theme", () => {
     expect(live()).toContain("--text-base: #123456;")
     theme.registerTheme({ ...nord, id: "mine", name: "Mine" })
     expect(Object.keys(theme.themes())).toHaveLength(16)
+
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {})
+    const broken = { ...nord, id: "broken", dark: { seeds: { ...nord.dark.seeds, primary: "url(x)" } } }
+    theme.registerTheme(broken)
+    const escaping = { ...nord, id: "escaping", light: { ...nord.light, overrides: { "text-base": "red } body { display: none" } } }
+    theme.registerTheme(escaping)
+    expect(warn).toHaveBeenCalledTimes(2)
+    expect(Object.keys(theme.themes())).toHaveLength(16)
   })
 })

@@ -12,7 +12,7 @@ import {
   THEME_ID_KEY,
 } from "./apply"
 import { BUILTIN_THEMES, DEFAULT_THEME_ID } from "./themes"
-import type { ColorScheme, DesktopTheme, ThemeMode } from "./types"
+import { type ColorScheme, type DesktopTheme, isThemeDocument, type ThemeMode } from "./types"
 
 export interface ThemeValue {
   themeId: Accessor<string>
@@ -121,7 +121,13 @@ function init(props: ThemeProps): ThemeValue {
     themes,
     setTheme,
     setColorScheme,
-    registerTheme: (theme) => setThemes((current) => ({ ...current, [theme.id]: theme })),
+    registerTheme(theme) {
+      if (!isThemeDocument(theme)) {
+        console.warn("Theme document rejected: it needs an id, a name and nine hex seeds per variant")
+        return
+      }
+      setThemes((current) => ({ ...current, [theme.id]: theme }))
+    },
     previewTheme(id) {
       if (!Object.hasOwn(themes(), id)) return
       setPreviewId(id)
