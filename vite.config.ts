@@ -2,13 +2,14 @@ import { fileURLToPath } from "node:url"
 import tailwindcss from "@tailwindcss/vite"
 import { defineConfig } from "vite"
 import solid from "vite-plugin-solid"
+import { generatedSources } from "./tools/vite-generated"
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url))
 
 export default defineConfig({
   root: here("./web"),
   publicDir: here("./web/public"),
-  plugins: [solid(), tailwindcss()],
+  plugins: [generatedSources(), solid(), tailwindcss()],
   resolve: {
     alias: {
       "@larkspan/ui": here("./ui/src"),

@@ -2,6 +2,8 @@
 // around its server gate, and `AppInterface` once the shell has answered with the server.
 
 import { DialogProvider } from "@larkspan/ui/dialog"
+import { Font } from "@larkspan/ui/font"
+import { ThemeProvider } from "@larkspan/ui/theme"
 import { MetaProvider } from "@solidjs/meta"
 import { Navigate, Route, type RouteSectionProps, Router } from "@solidjs/router"
 import { ErrorBoundary, type JSX, lazy, onCleanup, Suspense } from "solid-js"
@@ -14,14 +16,12 @@ import {
   AppShellSeam,
   CodeViewSeam,
   CommandSeam,
-  FontSeam,
   HighlightsSeam,
   LayoutSeam,
   MarkedSeam,
   ModelsSeam,
   NotificationSeam,
   PermissionSeam,
-  ThemeSeam,
   UserSeam,
 } from "./context/seams"
 import { ServerProvider } from "./context/server"
@@ -43,8 +43,8 @@ const Home = lazy(() => import("./pages/home"))
 export function AppBaseProviders(props: { children?: JSX.Element }) {
   return (
     <MetaProvider>
-      <FontSeam />
-      <ThemeSeam>
+      <Font />
+      <ThemeProvider>
         <LanguageProvider>
           <ErrorBoundary fallback={(error) => <ErrorPage error={thrownValue(error)} />}>
             <DialogProvider>
@@ -54,7 +54,7 @@ export function AppBaseProviders(props: { children?: JSX.Element }) {
             </DialogProvider>
           </ErrorBoundary>
         </LanguageProvider>
-      </ThemeSeam>
+      </ThemeProvider>
     </MetaProvider>
   )
 }

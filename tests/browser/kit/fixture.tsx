@@ -19,9 +19,12 @@ import { Tag } from "@larkspan/ui/tag"
 import { TextField } from "@larkspan/ui/text-field"
 import { showToast, ToastRegion } from "@larkspan/ui/toast"
 import { Tooltip, TooltipKeybind } from "@larkspan/ui/tooltip"
+import { Font } from "@larkspan/ui/font"
+import { ThemeProvider } from "@larkspan/ui/theme"
 import { createSignal, type JSX } from "solid-js"
 import { render } from "solid-js/web"
 import "./fixture.css"
+import { States } from "./states"
 
 const rows = Array.from({ length: 40 }, (_, index) => `Row ${String(index + 1).padStart(2, "0")}`)
 const fruits = ["Apple", "Banana", "Cherry", "Date", "Elderberry", "Fig", "Grape"]
@@ -232,10 +235,21 @@ function App() {
             <Collapsible.Content class="p-3">Hidden content</Collapsible.Content>
           </Collapsible>
         </Section>
+        <States />
       </main>
       <ToastRegion />
     </DialogProvider>
   )
 }
 
-render(() => <App />, document.getElementById("root")!)
+render(
+  () => (
+    <>
+      <Font />
+      <ThemeProvider>
+        <App />
+      </ThemeProvider>
+    </>
+  ),
+  document.getElementById("root")!,
+)

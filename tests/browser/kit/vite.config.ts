@@ -2,6 +2,7 @@ import { fileURLToPath } from "node:url"
 import tailwindcss from "@tailwindcss/vite"
 import { defineConfig } from "vite"
 import solid from "vite-plugin-solid"
+import { generatedSources } from "../../../tools/vite-generated"
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url))
 
@@ -9,8 +10,9 @@ const here = (path: string) => fileURLToPath(new URL(path, import.meta.url))
 export default defineConfig({
   root: here("."),
   base: "./",
-  publicDir: false,
-  plugins: [solid(), tailwindcss()],
+  // The application's public folder, for the theme preload script.
+  publicDir: here("../../../web/public"),
+  plugins: [generatedSources(), solid(), tailwindcss()],
   resolve: { alias: { "@larkspan/ui": here("../../../ui/src") } },
   clearScreen: false,
   logLevel: "warn",

@@ -1,6 +1,6 @@
 import { cleanup, render } from "@solidjs/testing-library"
 import { afterEach, describe, expect, it } from "vitest"
-import { Icon } from "."
+import { Icon, icons } from "."
 
 afterEach(cleanup)
 
@@ -19,5 +19,10 @@ describe("Icon", () => {
   it("draws nothing for a name it does not know", () => {
     const { container } = render(() => <Icon name="no-such-icon" />)
     expect(container.querySelector("svg")!.innerHTML).toBe("")
+  })
+
+  it("holds the 78 names of the set, each a drawing in the current colour", () => {
+    expect(Object.keys(icons)).toHaveLength(78)
+    for (const drawing of Object.values(icons)) expect(drawing).toContain("currentColor")
   })
 })

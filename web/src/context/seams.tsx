@@ -11,12 +11,6 @@ const through = (props: Children) => <>{props.children}</>
 
 // --- base providers (AppBaseProviders) ---
 
-/** Stands for `Font`: the font faces and their preload links in the document head. */
-export function FontSeam() {
-  return null
-}
-/** Stands for the Theme context (the theme engine). */
-export const ThemeSeam = through
 /** Stands for `MarkedProviderWithNativeParser`: the Marked context over `Platform.parseMarkdown`. */
 export const MarkedSeam = through
 /** Stands for the `DiffComponent` and `CodeComponent` contexts, given the diff and code views. */

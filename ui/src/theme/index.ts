@@ -1,0 +1,8 @@
+export * from "./apply"
+export * from "./color"
+export { ThemeProvider, type ThemeProps, type ThemeValue, useTheme } from "./context"
+export { TOKEN_FORMULAS } from "./formulas"
+export { resolveThemeVariant } from "./resolve"
+export { generateNeutralAlphaScale, generateNeutralScale, generateScale } from "./scales"
+export { BUILTIN_THEMES, DEFAULT_THEME_ID } from "./themes"
+export * from "./types"
