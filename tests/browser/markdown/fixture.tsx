@@ -1,4 +1,11 @@
-import { Markdown, MarkedProvider, createMarked, patchMarkdown, sanitize } from "@larkspan/ui/markdown"
+import {
+  highlightCodeBlocks,
+  Markdown,
+  MarkedProvider,
+  patchMarkdown,
+  renderMathExpressions,
+  sanitize,
+} from "@larkspan/ui/markdown"
 import { parseMarkdownInPage } from "@larkspan/ui/markdown/page-parser"
 import { createSignal } from "solid-js"
 import { render } from "solid-js/web"
@@ -8,6 +15,8 @@ interface StreamStep {
   ms: number
   added: number
   removed: number
+  /** Time of each stage: convert, maths, highlight, sanitise, patch and layout. */
+  stages: number[]
 }
 
 declare global {
@@ -15,8 +24,11 @@ declare global {
     markdown: {
       setText(text: string): void
       parses(): number
-      /** Runs the whole pipeline (parse, maths, highlight, sanitise, patch) once per prefix. */
-      stream(prefixes: string[]): Promise<StreamStep[]>
+      /**
+       * Runs the whole pipeline (parse, maths, highlight, sanitise, patch) once per prefix, into
+       * an emptied bench view unless `resume` continues on what it shows.
+       */
+      stream(prefixes: string[], resume?: boolean): Promise<StreamStep[]>
     }
     /** Set by any XSS vector that manages to run. */
     xssRan: string[]
@@ -44,22 +56,30 @@ render(
   document.getElementById("root")!,
 )
 
-const marked = createMarked(parseMarkdownInPage)
-
 window.markdown = {
   setText,
   parses: () => parses,
-  async stream(prefixes) {
+  async stream(prefixes, resume = false) {
     const root = document.querySelector<HTMLElement>('[data-testid="bench"]')!
-    root.replaceChildren()
+    if (!resume) root.replaceChildren()
     const steps: StreamStep[] = []
     for (const prefix of prefixes) {
-      const start = performance.now()
-      const html = sanitize(await marked.parse(prefix))
+      // The stages of the Marked context's parse and of the view's display, timed one by one.
+      const marks = [performance.now()]
+      const converted = await parseMarkdownInPage(prefix)
+      marks.push(performance.now())
+      const typeset = renderMathExpressions(converted)
+      marks.push(performance.now())
+      const highlighted = await highlightCodeBlocks(typeset)
+      marks.push(performance.now())
+      const html = sanitize(highlighted)
+      marks.push(performance.now())
       const { added, removed } = patchMarkdown(root, html)
       // Layout is part of an update's cost.
       void root.offsetHeight
-      steps.push({ ms: performance.now() - start, added, removed })
+      marks.push(performance.now())
+      const stages = marks.slice(1).map((mark, index) => mark - marks[index]!)
+      steps.push({ ms: marks.at(-1)! - marks[0]!, added, removed, stages })
     }
     return steps
   },

@@ -13,7 +13,21 @@ const DISPLAY = /\$\$([\s\S]+?)\$\$/g
 const INLINE = /(?<!\$)\$(?!\$)((?:[^$\\\0]|\\[^\n\0])+?)\$(?!\$)/g
 const PLACEHOLDER = /\0(\d+)\0/g
 
+// Rendered formulas by mode and source: a streamed answer typesets the same formulas on every
+// update. Bounded, oldest first out; a formula KaTeX refused is remembered as such.
+const MEMO_LIMIT = 1000
+const memo = new Map<string, string | undefined>()
+
 function typeset(source: string, displayMode: boolean): string | undefined {
+  const key = `${displayMode ? "D" : "I"}${source}`
+  if (memo.has(key)) return memo.get(key)
+  const rendered = typesetNow(source, displayMode)
+  memo.set(key, rendered)
+  if (memo.size > MEMO_LIMIT) memo.delete(memo.keys().next().value!)
+  return rendered
+}
+
+function typesetNow(source: string, displayMode: boolean): string | undefined {
   try {
     return katex.renderToString(decodeEntities(source), {
       displayMode,

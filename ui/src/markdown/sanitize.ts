@@ -55,17 +55,55 @@ purifier?.addHook("afterSanitizeAttributes", (node) => {
   }
 })
 
-/**
- * Sanitises rendered Markdown: HTML and MathML only (no SVG), no `style`, `script` or `form`,
- * links that open outside with "noopener noreferrer", and remote images held back behind a
- * click-to-load placeholder. Without DOMPurify support the answer is empty.
- */
-export function sanitize(html: string): string {
-  if (!purifier?.isSupported) return ""
-  const body = purifier.sanitize(html, CONFIG)
+function sanitizeWhole(html: string): string {
+  const body = purifier!.sanitize(html, CONFIG)
   if (!body) return ""
   for (const image of body.querySelectorAll("img[data-remote-src]")) {
     image.replaceWith(createRemoteImagePlaceholder(image))
   }
   return body.innerHTML
 }
+
+// Sanitised top-level blocks by their markup. A streamed answer changes only its tail, so every
+// update but the first finds all earlier blocks here. Bounded, oldest first out.
+const BLOCK_MEMO_LIMIT = 2000
+const blockMemo = new Map<string, string>()
+let inert: Document | undefined
+
+function sanitizeBlock(markup: string): string {
+  const hit = blockMemo.get(markup)
+  if (hit !== undefined) return hit
+  const clean = sanitizeWhole(markup)
+  blockMemo.set(markup, clean)
+  if (blockMemo.size > BLOCK_MEMO_LIMIT) blockMemo.delete(blockMemo.keys().next().value!)
+  return clean
+}
+
+/**
+ * Sanitises rendered Markdown: HTML and MathML only (no SVG), no `style`, `script` or `form`,
+ * links that open outside with "noopener noreferrer", and remote images held back behind a
+ * click-to-load placeholder. Without DOMPurify support the answer is empty.
+ *
+ * The HTML is parsed once in an inert document (nothing loads or runs there) and each top-level
+ * node is sanitised on its own, memoised by its markup: each piece is the serialisation of a
+ * whole node, and DOMPurify answers well-formed markup, so the pieces join into the document
+ * that sanitising the whole would give.
+ */
+export function sanitize(html: string): string {
+  if (!purifier?.isSupported) return ""
+  inert ??= document.implementation.createHTMLDocument("")
+  const body = inert.body
+  body.innerHTML = html
+  let out = ""
+  for (const node of body.childNodes) {
+    if (node.nodeType === Node.TEXT_NODE) {
+      const text = node.textContent ?? ""
+      out += /^\s*$/.test(text) ? text : sanitizeWhole(escapeText(text))
+    }
+    else if (node.nodeType === Node.ELEMENT_NODE) out += sanitizeBlock((node as Element).outerHTML)
+  }
+  body.replaceChildren()
+  return out
+}
+
+const escapeText = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
