@@ -1,4 +1,5 @@
 import DOMPurify, { type Config } from "dompurify"
+import { splitBlocks } from "./blocks"
 import { createRemoteImagePlaceholder } from "./remote-image"
 
 // Our own DOMPurify instance, so its hook touches nobody else's sanitising.
@@ -68,7 +69,6 @@ function sanitizeWhole(html: string): string {
 // update but the first finds all earlier blocks here. Bounded, oldest first out.
 const BLOCK_MEMO_LIMIT = 2000
 const blockMemo = new Map<string, string>()
-let inert: Document | undefined
 
 function sanitizeBlock(markup: string): string {
   const hit = blockMemo.get(markup)
@@ -84,26 +84,13 @@ function sanitizeBlock(markup: string): string {
  * links that open outside with "noopener noreferrer", and remote images held back behind a
  * click-to-load placeholder. Without DOMPurify support the answer is empty.
  *
- * The HTML is parsed once in an inert document (nothing loads or runs there) and each top-level
- * node is sanitised on its own, memoised by its markup: each piece is the serialisation of a
- * whole node, and DOMPurify answers well-formed markup, so the pieces join into the document
- * that sanitising the whole would give.
+ * Each top-level block is sanitised as a document of its own, memoised by its markup: DOMPurify
+ * answers well-formed markup, so the sanitised blocks join into a document with nothing that
+ * sanitising could have removed, and a streamed update only sanitises its growing tail.
  */
 export function sanitize(html: string): string {
   if (!purifier?.isSupported) return ""
-  inert ??= document.implementation.createHTMLDocument("")
-  const body = inert.body
-  body.innerHTML = html
   let out = ""
-  for (const node of body.childNodes) {
-    if (node.nodeType === Node.TEXT_NODE) {
-      const text = node.textContent ?? ""
-      out += /^\s*$/.test(text) ? text : sanitizeWhole(escapeText(text))
-    }
-    else if (node.nodeType === Node.ELEMENT_NODE) out += sanitizeBlock((node as Element).outerHTML)
-  }
-  body.replaceChildren()
+  for (const piece of splitBlocks(html)) out += /^\s*$/.test(piece) ? piece : sanitizeBlock(piece)
   return out
 }
-
-const escapeText = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
