@@ -2,27 +2,37 @@ import { fileURLToPath } from "node:url"
 import { build, preview } from "vite"
 import type { TestProject } from "vitest/node"
 
-const configFile = fileURLToPath(new URL("./kit/vite.config.ts", import.meta.url))
+const fixtures = {
+  kitUrl: fileURLToPath(new URL("./kit/vite.config.ts", import.meta.url)),
+  markdownUrl: fileURLToPath(new URL("./markdown/vite.config.ts", import.meta.url)),
+}
 
 declare module "vitest" {
   export interface ProvidedContext {
     /** Address of the kit's fixture page. */
     kitUrl: string
+    /** Address of the Markdown view's fixture page. */
+    markdownUrl: string
   }
 }
 
-/** Builds the kit's fixture page and serves it on the loopback address for the browser specs. */
+/** Builds the fixture pages and serves each on the loopback address for the browser specs. */
 export default async function setup(project: TestProject) {
-  await build({ configFile, logLevel: "warn" })
-  const server = await preview({
-    configFile,
-    logLevel: "warn",
-    preview: { host: "127.0.0.1", port: 0, strictPort: false, open: false },
-  })
-  const url = server.resolvedUrls?.local[0]
-  if (!url) throw new Error("The fixture server reported no address")
-  project.provide("kitUrl", url)
+  const servers = await Promise.all(
+    Object.entries(fixtures).map(async ([name, configFile]) => {
+      await build({ configFile, logLevel: "warn" })
+      const server = await preview({
+        configFile,
+        logLevel: "warn",
+        preview: { host: "127.0.0.1", port: 0, strictPort: false, open: false },
+      })
+      const url = server.resolvedUrls?.local[0]
+      if (!url) throw new Error(`The fixture server of ${name} reported no address`)
+      project.provide(name as keyof typeof fixtures, url)
+      return server
+    }),
+  )
   return async () => {
-    await server.close()
+    await Promise.all(servers.map((server) => server.close()))
   }
 }

@@ -11,6 +11,7 @@ import { Loading } from "./components/loading"
 import { GlobalSDKProvider, useGlobalSDK } from "./context/global-sdk"
 import { GlobalSyncProvider } from "./context/global-sync"
 import { LanguageProvider } from "./context/language"
+import { MarkedProviderWithNativeParser } from "./context/marked"
 import { PlatformProvider, usePlatform } from "./context/platform"
 import {
   AppShellSeam,
@@ -18,7 +19,6 @@ import {
   CommandSeam,
   HighlightsSeam,
   LayoutSeam,
-  MarkedSeam,
   ModelsSeam,
   NotificationSeam,
   PermissionSeam,
@@ -48,9 +48,9 @@ export function AppBaseProviders(props: { children?: JSX.Element }) {
         <LanguageProvider>
           <ErrorBoundary fallback={(error) => <ErrorPage error={thrownValue(error)} />}>
             <DialogProvider>
-              <MarkedSeam>
+              <MarkedProviderWithNativeParser>
                 <CodeViewSeam>{props.children}</CodeViewSeam>
-              </MarkedSeam>
+              </MarkedProviderWithNativeParser>
             </DialogProvider>
           </ErrorBoundary>
         </LanguageProvider>

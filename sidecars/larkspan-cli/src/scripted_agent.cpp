@@ -850,6 +850,63 @@ static std::string long_text(long long kib) {
   return out;
 }
 
+// Every kind of Markdown the front end renders, and the raw HTML it must keep from running:
+// a script, a remote image (which waits for a click) and a link to an in-app address.
+static std::string markdown_showcase() {
+  return R"md(# Markdown showcase
+
+This answer shows what the message view renders: **bold**, _emphasis_, ~~struck~~, `inline code` and a [link to the docs](https://example.com/docs "Docs").
+
+## A list
+
+- Headings and paragraphs
+- Nested items
+  - one
+  - two
+- [x] a finished task
+
+## A table
+
+| Language | Highlighted | Note |
+|----------|:-----------:|------|
+| TypeScript | yes | `ts` |
+| Python | yes | `python` |
+| Zorblang | no | shown as plain text |
+
+## Code
+
+```ts
+// Adds two numbers.
+export function add(a: number, b: number): number {
+  return a + b
+}
+```
+
+```python
+def greet(name: str) -> str:
+    return f"Hello, {name}!"
+```
+
+```zorblang
+zorb <<< 42 >>> blip
+```
+
+## Maths
+
+Inline: $x<y$ holds when $a^2 + b^2 = c^2$.
+
+$$
+egin{pmatrix} a & b \\ c & d \end{pmatrix}
+$$
+
+## Raw HTML
+
+<script>window.__larkspanMarkdownScriptRan = true</script>
+<img src="https://images.example.com/diagram.png" alt="A remote diagram">
+<a href="/">a link to the application's own start page</a>
+)md";
+}
+
 asio::awaitable<void> ScriptedAgent::script(Turn& t) {
   const std::string& text = t.job.text;
   auto& start = t.new_part("step-start");
@@ -866,8 +923,9 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
   }
 
   bool quick = has_word(text, "quick");
+  bool markdown = has_word(text, "markdown");
   auto long_kib = number_after_word(text, "long");
-  if (!quick && !long_kib) {
+  if (!quick && !long_kib && !markdown) {
     auto& reasoning = t.new_part("reasoning");
     std::string r = "The user wrote: \"" + sanitize_utf8(trim(text).substr(0, 120)) +
                     "\". I will look at the project, run a command and write a short note.";
@@ -878,7 +936,7 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
   if (has_word(text, "subagent")) co_await subagent(t);
   if (has_word(text, "question")) co_await ask_question(t);
   if (has_word(text, "todo") || has_word(text, "todos")) co_await todos(t);
-  if (!quick && !long_kib) {
+  if (!quick && !long_kib && !markdown) {
     if (auto r = co_await read_tool(t); !r.empty()) found.push_back(r);
     found.push_back(co_await list_tool(t));
     found.push_back(co_await bash_tool(t, "ls -1A | head -n 20", "Lists the project folder"));
@@ -899,6 +957,8 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
     long long kib = std::clamp<long long>(*long_kib, 1, 10240);
     answer = long_text(kib);
     chunk = std::max<std::size_t>(1024, answer.size() / 64);
+  } else if (markdown) {
+    answer = markdown_showcase();
   } else if (quick) {
     answer = "Done. This quick answer comes from the larkspan-cli stand-in.";
   } else {
@@ -914,7 +974,7 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
 
   long long out_tokens = static_cast<long long>(answer.size() / 4 + 1);
   long long in_tokens = static_cast<long long>(text.size() / 4 + 1200);
-  long long reasoning_tokens = quick ? 0 : 40;
+  long long reasoning_tokens = quick || markdown ? 0 : 40;
   t.asst["tokens"] = {{"input", in_tokens}, {"output", out_tokens}, {"reasoning", reasoning_tokens},
                       {"cache", {{"read", 512}, {"write", 0}}}};
   t.asst["cost"] = (static_cast<double>(in_tokens) * 1.0 + static_cast<double>(out_tokens) * 4.0) / 1e6;

@@ -11,8 +11,6 @@ const through = (props: Children) => <>{props.children}</>
 
 // --- base providers (AppBaseProviders) ---
 
-/** Stands for `MarkedProviderWithNativeParser`: the Marked context over `Platform.parseMarkdown`. */
-export const MarkedSeam = through
 /** Stands for the `DiffComponent` and `CodeComponent` contexts, given the diff and code views. */
 export const CodeViewSeam = through
 
