@@ -21,20 +21,24 @@ for source in src/win.*.cpp platform/src/win.*.cpp; do
   fi
 done
 
-# The job object's test program: built here, and run under wine where wine is installed.
+# The job object's test program: built here, and run under wine where wine is installed (test.sh
+# installs Debian's wine64, whose programs are not on the PATH).
+find_program() { command -v "$1" 2>/dev/null || { [ -x "$2" ] && echo "$2"; } || true; }
+wine=$(find_program wine /usr/lib/wine/wine64)
+wineserver=$(find_program wineserver /usr/lib/wine/wineserver64)
 job_test="$headers/job_object_test.exe"
 if "$CXX" -std=c++20 -static -municode -Wall -Wextra -Isrc tests/windows/job_object_test.cpp src/win.job_object.cpp \
     -o "$job_test"; then
   echo "ok      tests/windows/job_object_test.cpp (built)"
-  if command -v wine >/dev/null && command -v wineserver >/dev/null; then
+  if [ -n "$wine" ] && [ -n "$wineserver" ]; then
     prefix=$(mktemp -d)
-    if env -u DISPLAY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$prefix" wine "$job_test"; then
+    if env -u DISPLAY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$prefix" timeout 300 "$wine" "$job_test"; then
       echo "ok      tests/windows/job_object_test.cpp (ran under wine)"
     else
       echo "FAILED  tests/windows/job_object_test.cpp (under wine)"
       status=1
     fi
-    WINEPREFIX="$prefix" wineserver -k || true
+    WINEPREFIX="$prefix" "$wineserver" -k || true
     rm -rf "$prefix"
   else
     echo "skipped tests/windows/job_object_test.cpp: wine is not installed, so the program was built but not run"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds the front end and the shell. Safe to run again: it
-# installs nothing that is present and rebuilds only what changed.
+# installs nothing that is present and rebuilds only what changed. LARKSPAN_TEST_PACKAGES=1 also
+# installs what the test suite alone needs (test.sh sets it).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -15,6 +16,10 @@ APT_PACKAGES=(
   xvfb xauth webkit2gtk-driver chromium
   g++-mingw-w64-x86-64-posix
 )
+
+# What only the test suite needs: Debian's 64-bit wine alone (about 100 MB without recommended
+# packages) runs the Windows job object's test program.
+if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(wine64); fi
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 

@@ -7,7 +7,6 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
 #include "health.hpp"
-#include "job_object.hpp"
 #include "platform/plugins/dialog.hpp"
 #include "settings.hpp"
 #include "sidecar.hpp"
@@ -134,10 +133,7 @@ platform::Task<void> setup_server_connection(platform::App& app, ServerReadyChan
       std::string password = generate_password();
       std::cout << "Spawning new local server" << std::endl;
       auto child = spawn_sidecar(app, kLocalHost, port, password);
-      if (!child) platform::task_fatal(child.error());
-      // Into the job object at once: an application that dies during the start-up must not
-      // leave the server behind.
-      if (auto* job = app.try_state<JobObjectState>()) job->assign_pid(child->pid());
+      if (!child) platform::task_fatal(child.error());  // already in the job object, see spawn_sidecar
       app.spawn(watch_server_startup(app, port, password, *child, std::move(ready)));
     }
   }

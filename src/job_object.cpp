@@ -1,15 +1,13 @@
-// The Linux job object: a reaper process, started by executing this program again in a hidden
-// mode (handled before main, see the constructor below), so that it runs as a clean
-// single-threaded process. It receives each assigned process as a process descriptor over a
-// socket (SCM_RIGHTS). When every copy of the application's end of that socket has closed, that
-// is when the application has ended in any way, it kills every assigned process (and the process
-// group it leads, so what the server started ends with it) and exits.
+// The Linux job object: the `larkspan-reaper` program beside the application binary, started in
+// a session of its own with one end of a socket pair. Each assigned process reaches it as a
+// process descriptor (SCM_RIGHTS); when every copy of the application's end of that socket has
+// closed, that is when the application has ended in any way, it kills every assigned process
+// (and the process group it leads, so what the server started ends with it) and exits.
 #include "job_object.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,80 +15,30 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "reaper/protocol.hpp"
 
 namespace larkspan {
 
 namespace {
 
-constexpr const char* kReaperArgument = "--larkspan-job-reaper";
-constexpr int kReaperSocketFd = 3;
+using reaper::Assignment;
 
 std::string os_error(int error_number) {
   return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
 }
 
 int pidfd_open(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
-int pidfd_signal(int pidfd, int signal) {
-  return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
-}
 
-// One assignment on the wire: the process id and whether it leads its own process group, with
-// its process descriptor attached.
-struct Assignment {
-  std::int32_t pid;
-  std::int32_t leads_group;
-};
-
-struct Assigned {
-  int pidfd;
-  Assignment what;
-};
-
-void end_assigned(const Assigned& entry) {
-  // While the leader has not been reaped its id cannot be reused, so the group id is still ours:
-  // stop it first so that it stays so, then end the whole group.
-  if (entry.what.leads_group && pidfd_signal(entry.pidfd, SIGSTOP) == 0) ::kill(-entry.what.pid, SIGKILL);
-  pidfd_signal(entry.pidfd, SIGKILL);
-}
-
-[[noreturn]] void reaper_main(int socket_fd) {
-  for (int sig : {SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(sig, SIG_IGN);
-  std::vector<Assigned> assigned;
-  for (;;) {
-    Assignment what{};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-    iovec io{&what, sizeof what};
-    msghdr message{};
-    message.msg_iov = &io;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t n = ::recvmsg(socket_fd, &message, MSG_CMSG_CLOEXEC);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the application has gone
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    if (n != sizeof what || !header || header->cmsg_type != SCM_RIGHTS) continue;
-    int pidfd;
-    std::memcpy(&pidfd, CMSG_DATA(header), sizeof pidfd);
-    assigned.push_back({pidfd, what});
-  }
-  for (const auto& entry : assigned) end_assigned(entry);
-  ::_exit(0);
-}
-
-// Runs before main in every program that links this file: the reaper mode must start before
-// anything else (no threads, no toolkit).
-__attribute__((constructor)) void enter_reaper_mode(int argc, char** argv, char**) {
-  if (argc == 2 && argv && argv[1] && std::strcmp(argv[1], kReaperArgument) == 0) reaper_main(kReaperSocketFd);
-}
-
-std::string current_executable() {
-  std::vector<char> buffer(4096);
-  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
+std::string reaper_beside_executable() {
+  std::error_code error;
+  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return reaper::kProgramName;  // fails at start with the system's reason
+  return (executable.parent_path() / reaper::kProgramName).string();
 }
 
 }  // namespace
@@ -107,14 +55,14 @@ struct JobObjectState::Handle {
 namespace {
 
 // Starts the reaper with its end of the socket as descriptor 3 and nothing else open.
-int start_reaper(int reaper_end, pid_t& pid) {
+int start_reaper(const std::string& program, int reaper_end, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-  posix_spawn_file_actions_adddup2(&actions, reaper_end, kReaperSocketFd);
-  posix_spawn_file_actions_addclosefrom_np(&actions, kReaperSocketFd + 1);
+  posix_spawn_file_actions_adddup2(&actions, reaper_end, reaper::kSocketFd);
+  posix_spawn_file_actions_addclosefrom_np(&actions, reaper::kSocketFd + 1);
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
@@ -122,11 +70,8 @@ int start_reaper(int reaper_end, pid_t& pid) {
   posix_spawnattr_setsigdefault(&attributes, &all);
   // A session of its own: signals sent to the application's terminal do not reach it.
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-  std::string program = "/proc/self/exe";  // this very binary, even if replaced on disk since
-  std::string argument = kReaperArgument;
-  std::string name = current_executable();
-  if (name.empty()) name = program;
-  char* argv[] = {name.data(), argument.data(), nullptr};
+  std::string name = program;
+  char* argv[] = {name.data(), nullptr};
   char* envp[] = {nullptr};
   int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp);
   posix_spawn_file_actions_destroy(&actions);
@@ -136,7 +81,8 @@ int start_reaper(int reaper_end, pid_t& pid) {
 
 }  // namespace
 
-std::shared_ptr<JobObjectState> JobObjectState::create() {
+std::shared_ptr<JobObjectState> JobObjectState::create(std::string reaper_path) {
+  if (reaper_path.empty()) reaper_path = reaper_beside_executable();
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
     std::cerr << "Failed to create job object: " << os_error(errno) << std::endl;
@@ -144,11 +90,11 @@ std::shared_ptr<JobObjectState> JobObjectState::create() {
   }
   auto handle = std::make_unique<Handle>();
   handle->socket_fd = ends[0];
-  int rc = start_reaper(ends[1], handle->reaper);
+  int rc = start_reaper(reaper_path, ends[1], handle->reaper);
   ::close(ends[1]);
   if (rc != 0) {
     handle->reaper = -1;
-    std::cerr << "Failed to create job object: " << os_error(rc) << std::endl;
+    std::cerr << "Failed to create job object: " << reaper_path << ": " << os_error(rc) << std::endl;
     return std::make_shared<JobObjectState>();
   }
   return std::make_shared<JobObjectState>(std::move(handle));

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "job_object.hpp"
+#include "test_seams.hpp"
 #include "utf8.hpp"
 
 namespace larkspan {
@@ -80,8 +82,13 @@ platform::Result<platform::CommandChild> spawn_sidecar(platform::App& app, const
   auto command = sidecar_command_with(app, {"serve", "--hostname", host, "--port", std::to_string(port)});
   if (!command) return std::move(command).take_error();
   command->env("FERNCAST_SERVER_USERNAME", "ferncast").env("FERNCAST_SERVER_PASSWORD", password);
-  // Its own process group, so that ending the group ends what the server started too.
-  command->own_process_group();
+  // Its own process group, so that ending the group ends what the server started too; and into
+  // the job object before it runs a line of its own, so that an application that dies at any
+  // moment of the start-up leaves no server behind.
+  command->own_process_group().before_run([&app](int pid) {
+    test_seams::pause_after_server_fork(pid);
+    if (auto* job = app.try_state<JobObjectState>()) job->assign_pid(static_cast<std::uint32_t>(pid));
+  });
   auto started = command->spawn(app.runtime().executor());
   if (!started) return platform::fail("Failed to spawn ferncast: " + started.error());
   app.spawn(forward_sidecar_output(std::move(started->events), app.state<LogState>()));

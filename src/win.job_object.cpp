@@ -43,7 +43,7 @@ struct JobObjectState::Handle {
   HANDLE job = nullptr;  // deliberately never closed
 };
 
-std::shared_ptr<JobObjectState> JobObjectState::create() {
+std::shared_ptr<JobObjectState> JobObjectState::create(std::string) {
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
   if (!is_valid(job)) {
     std::cerr << "Failed to create job object: " << os_error(GetLastError()) << std::endl;
@@ -86,6 +86,17 @@ void JobObjectState::assign_pid(std::uint32_t pid) {
     return;
   }
   std::cout << "Assigned process " << pid << " to job object for automatic cleanup" << std::endl;
+}
+
+bool JobObjectState::create_process(wchar_t* command_line, bool inherit_handles, unsigned long creation_flags,
+                                    STARTUPINFOW* startup, PROCESS_INFORMATION* info) {
+  if (!CreateProcessW(nullptr, command_line, nullptr, nullptr, inherit_handles ? TRUE : FALSE,
+                      creation_flags | CREATE_SUSPENDED, nullptr, nullptr, startup, info)) {
+    return false;
+  }
+  assign_pid(info->dwProcessId);
+  if (!(creation_flags & CREATE_SUSPENDED)) ResumeThread(info->hThread);
+  return true;
 }
 
 }  // namespace larkspan

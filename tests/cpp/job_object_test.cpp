@@ -1,5 +1,6 @@
-// The Linux job object: an assigned server, and what its process group started, end when the
-// application process is killed; failures print the assignment failure line.
+// The Linux job object, through the `larkspan-reaper` program built beside the tests: an assigned
+// server, and what its process group started, end when the application process is killed;
+// failures print the failure lines.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -112,6 +113,14 @@ TEST(JobObject, AnExitedProcessPrintsTheFailureLine) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Failed to assign process " + std::to_string(child) + " to job object: No such process (os error 3)\n");
+}
+
+TEST(JobObject, AMissingReaperPrintsTheFailureLineAndLeavesNoJob) {
+  testing::internal::CaptureStderr();
+  auto job = larkspan::JobObjectState::create("/nonexistent/larkspan-reaper");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Failed to create job object: /nonexistent/larkspan-reaper: No such file or directory (os error 2)\n");
+  EXPECT_FALSE(job->has_job());
 }
 
 TEST(JobObject, WithoutAJobNothingIsAssignedOrPrinted) {

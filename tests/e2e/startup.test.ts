@@ -1,9 +1,5 @@
-import { spawn } from "node:child_process"
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs"
-import { tmpdir } from "node:os"
-import { join } from "node:path"
 import { describe, expect, it } from "vitest"
-import { larkspanBinary, launchApp } from "./harness"
+import { launchApp } from "./harness"
 
 interface Started {
   steps: string[]
@@ -59,60 +55,4 @@ describe("start-up", () => {
       await app.stop()
     }
   }, 60_000)
-
-  it("leaves no server behind when the application is killed during the server's start-up", async () => {
-    const home = mkdtempSync(join(tmpdir(), "larkspan-kill-"))
-    const env = {
-      ...process.env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, "data"),
-      XDG_CONFIG_HOME: join(home, "config"),
-      XDG_RUNTIME_DIR: home,
-      LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS: "20",
-    }
-    const app = spawn(larkspanBinary, [], { env, stdio: "ignore" })
-    try {
-      const server = await waitFor(() => findProcess("larkspan-cli", home), 10_000)
-      await new Promise((r) => setTimeout(r, 1000))
-      app.kill("SIGKILL")
-      await waitFor(() => (isAlive(server) ? undefined : true), 3_000)
-      expect(isAlive(server)).toBe(false)
-    } finally {
-      app.kill("SIGKILL")
-      rmSync(home, { recursive: true, force: true })
-    }
-  })
 })
-
-function findProcess(name: string, marker: string): number | undefined {
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue
-    try {
-      const cmdline = readFileSync(`/proc/${entry}/cmdline`, "utf8")
-      const environ = readFileSync(`/proc/${entry}/environ`, "utf8")
-      if (cmdline.split("\0")[0].endsWith(name) && environ.includes(marker)) return Number(entry)
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return undefined
-}
-
-function isAlive(pid: number): boolean {
-  try {
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8")
-    return !/\) Z /.test(stat)
-  } catch {
-    return false
-  }
-}
-
-async function waitFor<T>(probe: () => T | undefined, limit: number): Promise<T> {
-  const deadline = Date.now() + limit
-  for (;;) {
-    const value = probe()
-    if (value !== undefined) return value
-    if (Date.now() > deadline) throw new Error("timed out waiting")
-    await new Promise((r) => setTimeout(r, 50))
-  }
-}

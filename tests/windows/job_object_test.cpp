@@ -1,9 +1,11 @@
 // The Windows job object, as a small program: run without arguments it checks that
-//  - a process that owns the job and is ended from outside takes its assigned child with it;
+//  - a child created inside the job (suspended, assigned, resumed) runs;
+//  - a process that owns the job and is ended from outside takes that child with it;
 //  - assigning the id of a process that has already exited prints the failure line.
 // Prints "ok ..." / "FAILED ..." lines; the exit code is the number of failures.
-// Helper modes: "sleep" (waits forever) and "owner" (creates the job, starts a sleeper, assigns
-// it, prints the sleeper's id, then waits forever).
+// Helper modes: "sleep <event>" (signals the named event, then waits forever) and
+// "owner <event>" (creates the job, starts a sleeper inside it, prints the sleeper's id, then
+// waits forever).
 #include <windows.h>
 
 #include <iostream>
@@ -21,7 +23,7 @@ std::wstring self_path() {
 }
 
 // Starts this program in `mode`; standard output into `out` when given.
-PROCESS_INFORMATION start(const wchar_t* mode, HANDLE out = nullptr) {
+PROCESS_INFORMATION start(const std::wstring& mode, HANDLE out = nullptr) {
   std::wstring line = L"\"" + self_path() + L"\" " + mode;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -47,11 +49,14 @@ void check(bool condition, const std::string& what) {
 }
 
 void owner_is_ended_from_outside() {
+  // The sleeper signals this event once it runs: proof that it was resumed after assignment.
+  std::wstring running = L"larkspan-job-test-running-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, running.c_str());
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
   CreatePipe(&read_end, &write_end, &inherit, 0);
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  PROCESS_INFORMATION owner = start(L"owner", write_end);
+  PROCESS_INFORMATION owner = start(L"owner " + running, write_end);
   CloseHandle(write_end);
   std::string text;
   char buffer[256];
@@ -66,7 +71,9 @@ void owner_is_ended_from_outside() {
   check(text.find("Assigned process ") != std::string::npos, "the owner printed the assignment line");
   DWORD child_id = std::stoul(text.substr(at + 6));
   HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, child_id);
-  check(child != nullptr, "the child runs");
+  check(child != nullptr, "the child exists");
+  check(WaitForSingleObject(started, 5000) == WAIT_OBJECT_0, "the child was resumed and runs");
+  CloseHandle(started);
   TerminateProcess(owner.hProcess, 9);
   WaitForSingleObject(owner.hProcess, 5000);
   check(child && WaitForSingleObject(child, 1000) == WAIT_OBJECT_0, "the child ended with its owner within a second");
@@ -97,15 +104,23 @@ void exited_process_fails() {
 
 int wmain(int argc, wchar_t** argv) {
   std::wstring mode = argc > 1 ? argv[1] : L"";
+  std::wstring event = argc > 2 ? argv[2] : L"";
   if (mode == L"sleep") {
+    if (HANDLE running = OpenEventW(EVENT_MODIFY_STATE, FALSE, event.c_str())) SetEvent(running);
     Sleep(INFINITE);
     return 0;
   }
   if (mode == L"exit") return 0;
   if (mode == L"owner") {
     auto job = larkspan::JobObjectState::create();
-    PROCESS_INFORMATION child = start(L"sleep");
-    job->assign_pid(child.dwProcessId);
+    std::wstring line = L"\"" + self_path() + L"\" sleep " + event;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    if (!job->create_process(line.data(), false, 0, &startup, &child)) {
+      std::cerr << "cannot start the sleeper: " << GetLastError() << std::endl;
+      return 100;
+    }
     std::cout << "child " << child.dwProcessId << std::endl;
     Sleep(INFINITE);
     return 0;

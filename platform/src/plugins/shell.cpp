@@ -1,6 +1,7 @@
 // Starting programs: posix_spawn with a clean descriptor set (standard input from /dev/null,
 // output into pipes, every other descriptor closed), default signal dispositions and an empty
-// signal mask, and a process descriptor for waiting and killing. Also the "shell" plug-in.
+// signal mask, and a process descriptor for waiting and killing. A program that must be admitted
+// before it runs is started by a held fork instead (see held_start.cpp). Also the "shell" plug-in.
 #include "platform/plugins/shell.hpp"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <boost/asio/this_coro.hpp>
 
 #include "platform/app.hpp"
+#include "held_start.hpp"
 #include "pidfd.hpp"
 #include "shell_process.hpp"
 
@@ -146,29 +148,12 @@ std::vector<char*> c_strings(std::vector<std::string>& texts) {
 }
 
 Result<StartedCommand> start(const Command& command, asio::any_io_executor executor, bool own_group,
-                             bool split_lines) {
+                             bool split_lines, const std::function<void(int)>& admit) {
   int out_pipe[2], err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) return fail(os_error_text(errno));
   Fd out_read{out_pipe[0]}, out_write{out_pipe[1]};
   if (::pipe2(err_pipe, O_CLOEXEC) != 0) return fail(os_error_text(errno));
   Fd err_read{err_pipe[0]}, err_write{err_pipe[1]};
-
-  SpawnAttributes spawn;
-  posix_spawn_file_actions_addopen(&spawn.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&spawn.actions, out_write.fd, 1);
-  posix_spawn_file_actions_adddup2(&spawn.actions, err_write.fd, 2);
-  posix_spawn_file_actions_addclosefrom_np(&spawn.actions, 3);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&spawn.attributes, &none);
-  posix_spawnattr_setsigdefault(&spawn.attributes, &all);
-  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-  if (own_group) {
-    flags |= POSIX_SPAWN_SETPGROUP;
-    posix_spawnattr_setpgroup(&spawn.attributes, 0);
-  }
-  posix_spawnattr_setflags(&spawn.attributes, flags);
 
   std::vector<std::string> argv_texts{command.program()};
   for (const auto& arg : command.arguments()) argv_texts.push_back(arg);
@@ -177,17 +162,43 @@ Result<StartedCommand> start(const Command& command, asio::any_io_executor execu
   auto envp = c_strings(env_texts);
 
   pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, command.program().c_str(), &spawn.actions, &spawn.attributes, argv.data(), envp.data());
-  if (rc != 0) return fail(os_error_text(rc));
-  out_write.reset();
-  err_write.reset();
-
-  int pidfd = detail::pidfd_open(pid);
-  if (pidfd < 0) {
-    int error = errno;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return fail("cannot watch the started process: " + os_error_text(error));
+  int pidfd = -1;
+  if (admit) {
+    auto held = detail::held_start(command.program().c_str(), argv.data(), envp.data(), out_write.fd, err_write.fd,
+                                   own_group, admit);
+    if (!held) return std::move(held).take_error();
+    pid = held->pid;
+    pidfd = held->pidfd;
+    out_write.reset();
+    err_write.reset();
+  } else {
+    SpawnAttributes spawn;
+    posix_spawn_file_actions_addopen(&spawn.actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&spawn.actions, out_write.fd, 1);
+    posix_spawn_file_actions_adddup2(&spawn.actions, err_write.fd, 2);
+    posix_spawn_file_actions_addclosefrom_np(&spawn.actions, 3);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&spawn.attributes, &none);
+    posix_spawnattr_setsigdefault(&spawn.attributes, &all);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (own_group) {
+      flags |= POSIX_SPAWN_SETPGROUP;
+      posix_spawnattr_setpgroup(&spawn.attributes, 0);
+    }
+    posix_spawnattr_setflags(&spawn.attributes, flags);
+    int rc = ::posix_spawn(&pid, command.program().c_str(), &spawn.actions, &spawn.attributes, argv.data(), envp.data());
+    if (rc != 0) return fail(os_error_text(rc));
+    out_write.reset();
+    err_write.reset();
+    pidfd = detail::pidfd_open(pid);
+    if (pidfd < 0) {
+      int error = errno;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      return fail("cannot watch the started process: " + os_error_text(error));
+    }
   }
   auto state = std::make_shared<detail::ProcessState>(executor, pid, pidfd, split_lines);
   detail::start_pumps(state, out_read.release(), err_read.release());
@@ -197,12 +208,12 @@ Result<StartedCommand> start(const Command& command, asio::any_io_executor execu
 }  // namespace
 
 Result<StartedCommand> Command::spawn(asio::any_io_executor executor) const {
-  return start(*this, std::move(executor), own_group_, true);
+  return start(*this, std::move(executor), own_group_, true, admit_);
 }
 
 Task<Result<CommandOutput>> Command::output() const {
   auto executor = co_await asio::this_coro::executor;
-  auto started = start(*this, executor, own_group_, false);
+  auto started = start(*this, executor, own_group_, false, admit_);
   if (!started) co_return std::move(started).take_error();
   CommandOutput output;
   for (;;) {

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <spawn.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace lk {
 
@@ -41,10 +44,22 @@ Faults Faults::from_env() {
   if (auto v = env_int("LARKSPAN_STANDIN_VCS_POLL_MS"); v && *v >= 0) f.vcs_poll_ms = *v;
   f.bench_hooks = flag_env("LARKSPAN_STANDIN_BENCH");
   f.log_requests = flag_env("LARKSPAN_STANDIN_LOG");
+  f.group_helper = flag_env("LARKSPAN_STANDIN_GROUP_HELPER");
   return f;
 }
 
+// A long-lived helper in the server's own process group, as a real agent starts language
+// servers: whoever ends the server's group must end it too.
+static void start_group_helper() {
+  char sleep[] = "sleep", seconds[] = "3600";
+  char* argv[] = {sleep, seconds, nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, sleep, nullptr, nullptr, argv, environ) == 0)
+    std::cout << "larkspan-cli stand-in: group helper " << pid << std::endl;
+}
+
 void apply_start_faults(const Faults& f) {
+  if (f.group_helper) start_group_helper();
   if (f.exit_status) {
     if (!f.exit_message.empty()) std::cerr << f.exit_message << std::endl;
     std::_Exit(*f.exit_status);

@@ -23,13 +23,15 @@ struct Faults {
   long long vcs_poll_ms = 1000;        // LARKSPAN_STANDIN_VCS_POLL_MS: branch check interval (0: off)
   bool bench_hooks = false;            // LARKSPAN_STANDIN_BENCH: enables POST /__standin/emit
   bool log_requests = false;           // LARKSPAN_STANDIN_LOG
+  bool group_helper = false;           // LARKSPAN_STANDIN_GROUP_HELPER: a helper in the server's group
 
   static Faults from_env();
   bool fails(const std::string& op) const { return fail_operations.count(op) || fail_operations.count("*"); }
   bool delays(const std::string& op) const { return delay_ms > 0 && (delay_operations.count(op) || delay_operations.count("*")); }
 };
 
-// Runs the start-time faults (exit, hang). Answers only when none applies.
+// Runs the start-time faults (group helper, exit, hang). Answers only when neither exit nor hang
+// applies.
 void apply_start_faults(const Faults& f);
 
 }  // namespace lk

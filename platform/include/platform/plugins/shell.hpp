@@ -8,6 +8,7 @@
 // Threads: Command is a plain value. CommandEvents is used by one task at a time; CommandChild
 // (pid, kill) is safe from any thread.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +114,15 @@ class Command {
     own_group_ = on;
     return *this;
   }
+  // Calls `admit` with the new process's id (it leads its group already, if asked to) before the
+  // process runs a line of the program: the process waits between fork and exec until `admit`
+  // has returned, on the thread that spawns. Should the application end before that, the process
+  // ends without running the program. For handing a process over to a keeper (the job object)
+  // with no moment in which it runs unkept.
+  Command& before_run(std::function<void(int pid)> admit) {
+    admit_ = std::move(admit);
+    return *this;
+  }
 
   const std::string& program() const { return program_; }
   const std::vector<std::string>& arguments() const { return args_; }
@@ -129,6 +139,7 @@ class Command {
   std::vector<std::string> args_;
   std::vector<std::pair<std::string, std::string>> env_;
   bool own_group_ = false;
+  std::function<void(int pid)> admit_;
 };
 
 // The system's text for an error number, as "<description> (os error <n>)".
