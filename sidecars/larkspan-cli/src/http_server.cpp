@@ -211,7 +211,9 @@ static asio::awaitable<void> session(App& app, tcp::socket socket) {
   beast::flat_buffer buffer;
   for (;;) {
     http::request_parser<http::string_body> parser;
-    parser.body_limit(kBodyLimit);
+    // No limit while the head is read (the parser would fail a large Content-Length before the
+    // credentials are seen); the limit is set before any of the body is read.
+    parser.body_limit(boost::none);
     parser.header_limit(64u * 1024u);
     stream.expires_after(std::chrono::seconds(600));
     // The head first: credentials and the announced size are checked before a byte of the body.
@@ -233,6 +235,7 @@ static asio::awaitable<void> session(App& app, tcp::socket socket) {
         co_return;
       }
     }
+    parser.body_limit(kBodyLimit);
     auto [ec, n] = co_await http::async_read(stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
     if (ec == http::error::body_limit) {
       // A body without a length that grew past the limit.
