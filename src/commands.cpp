@@ -53,6 +53,7 @@ std::vector<NativeCommand> build_table() {
                      if (!backend) return std::move(backend).take_error();
                      return Json(nullptr);
                    })});
+  // Asynchronous: the conversion runs on a worker of the run time, never on the main thread.
   table.push_back({"parse_markdown_command", true, asynchronous([](Invocation inv) -> platform::Task<Result<Json>> {
                      auto markdown = inv.arg<std::string>("markdown");
                      if (!markdown) co_return std::move(markdown).take_error();

@@ -2,6 +2,7 @@
 // link becomes its own opening tag (raw inline HTML), its children, and "</a>". Links inside an
 // image description stay, so the image's alt text keeps only their text.
 #include "markdown.hpp"
+#include "markdown_budget.hpp"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
@@ -128,7 +129,10 @@ std::string render_link_open(std::string_view url, std::string_view title) {
   return tag;
 }
 
+std::string preformatted(std::string_view text) { return "<pre>" + escape_html(text) + "</pre>\n"; }
+
 std::string parse_markdown(std::string_view markdown) {
+  if (!within_markdown_budget(markdown)) return preformatted(markdown);
   static std::once_flag registered;
   std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
 
@@ -143,7 +147,10 @@ std::string parse_markdown(std::string_view markdown) {
   rewrite_links(document.get());
   std::unique_ptr<char, CharsDeleter> html(
       cmark_render_html(document.get(), kOptions, cmark_parser_get_syntax_extensions(parser.get())));
-  return html ? std::string(html.get()) : std::string();
+  if (!html) return std::string();
+  std::string_view out(html.get());
+  if (out.size() > markdown_output_limit(markdown.size())) return preformatted(markdown);
+  return std::string(out);
 }
 
 }  // namespace larkspan

@@ -34,6 +34,14 @@ AppBackend::AppBackend(App& app) : app(app), impl(std::make_unique<AppBackendImp
   const char* opt_in = g_getenv("LARKSPAN_ALLOW_AUTOMATION");
   for (const auto& arg : app.args())
     if (arg == "--automation" && opt_in && std::string_view(opt_in) == "1") impl->automation = true;
+  // WebKit opens a remote inspector on a TCP port named by these variables when the first web
+  // context is made; any local user could then script the page and call native commands. Only a
+  // driven launch keeps them (the driver connects that way); inherited ones are dropped here,
+  // before any web context exists.
+  if (!impl->automation) {
+    g_unsetenv("WEBKIT_INSPECTOR_SERVER");
+    g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+  }
 }
 
 AppBackend::~AppBackend() = default;

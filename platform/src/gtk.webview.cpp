@@ -5,6 +5,7 @@
 
 #include "gtk.impl.hpp"
 #include "platform/csp.hpp"
+#include "platform/page_message.hpp"
 #include "plugins/gtk.http_body.hpp"
 
 namespace platform::scripts {
@@ -100,17 +101,18 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
   glib::Chars text(jsc_value_to_string(value));
-  Json message = Json::parse(text.get(), nullptr, false);
-  if (!message.is_object() || !message["token"].is_string() || !message["id"].is_number_unsigned() ||
-      !message["cmd"].is_string())
-    return;
-  const std::string token = message["token"].get<std::string>();
+  PageMessage message = read_page_message(text.get());
+  if (!message.token || !message.id) return;
   const std::string& expected = app.ipc_token();
-  if (token.size() != expected.size() || sodium_memcmp(token.data(), expected.data(), expected.size()) != 0) return;
-  Json args = message.contains("args") ? message["args"] : Json::object();
-  if (!args.is_object()) args = Json::object();
-  app.dispatch(Invocation(app, message["cmd"].get<std::string>(), std::move(args), window->link,
-                          message["id"].get<std::uint64_t>()));
+  if (message.token->size() != expected.size() ||
+      sodium_memcmp(message.token->data(), expected.data(), expected.size()) != 0)
+    return;
+  // From here on the call is the page's own, and it is answered whatever else is wrong with it.
+  Invocation invocation(app, message.command.value_or(""), message.args ? std::move(*message.args) : Json::object(),
+                        window->link, *message.id);
+  if (!message.args) return invocation.reject(message.args.error());
+  if (!message.command) return invocation.reject("invalid args: the message names no command");
+  app.dispatch(std::move(invocation));
 }
 
 // --- navigation ---
@@ -304,7 +306,9 @@ Result<Window> AppBackend::create_window(const WindowOptions& options) {
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-  webkit_settings_set_enable_developer_extras(settings, g_getenv("LARKSPAN_DEVTOOLS") != nullptr);
+  // The local inspector only on request; it never listens on a port (see AppBackend's constructor).
+  const char* devtools = g_getenv("LARKSPAN_DEVTOOLS");
+  webkit_settings_set_enable_developer_extras(settings, devtools && std::string_view(devtools) == "1");
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("LARKSPAN_WEB_CONSOLE") != nullptr);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
 

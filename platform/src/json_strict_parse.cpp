@@ -1,4 +1,5 @@
-// parse_json_strict: one whole JSON text, no repeated keys, nothing but blanks after the value.
+// parse_json_strict: one whole JSON text, no repeated keys, nesting within a limit, nothing but
+// blanks after the value.
 
 #include <vector>
 
@@ -8,13 +9,32 @@ namespace platform {
 
 namespace {
 
+// The library's text without its "[json.exception...] " prefix and without the "last read" part,
+// which can hold a whole string of megabytes. A lone UTF-16 surrogate ("\\ud83d" without its other
+// half: text cut inside an emoji) gets a plain name.
+std::string describe_syntax_error(std::string_view text) {
+  if (auto prefix_end = text.find("] "); prefix_end != std::string_view::npos) text.remove_prefix(prefix_end + 2);
+  if (text.find("surrogate U+") != std::string_view::npos) {
+    auto position_end = text.find(": ");
+    std::string where(position_end == std::string_view::npos ? "" : text.substr(0, position_end));
+    return (where.empty() ? "" : where + ": ") + "a string holds a lone UTF-16 surrogate (half of a character)";
+  }
+  if (auto last_read = text.find("; last read:"); last_read != std::string_view::npos) text = text.substr(0, last_read);
+  return std::string(text);
+}
+
 // Builds the document as nlohmann's own DOM parser does, but stops at the first key that an
-// object repeats (nlohmann would silently keep the last value).
+// object repeats (nlohmann would silently keep the last value) and at the first container deeper
+// than the limit: the document is built without recursion, but copying, writing or destroying a
+// value of unbounded depth would recurse once per level.
 class StrictDomBuilder final : public nlohmann::json_sax<Json> {
  public:
+  explicit StrictDomBuilder(std::size_t max_depth) : max_depth_(max_depth) {}
+
   Json result;
   std::optional<std::string> duplicate_key;
   std::optional<std::string> syntax_error;
+  bool too_deep = false;
   // The top-level value was complete when the parser failed: what follows it is the fault.
   bool failed_after_value = false;
 
@@ -32,6 +52,7 @@ class StrictDomBuilder final : public nlohmann::json_sax<Json> {
   bool end_array() override { return close(); }
 
   bool key(string_t& name) override {
+    keys_.back() = name;
     if (open_.back()->contains(name)) {
       duplicate_key = name;
       return false;
@@ -40,11 +61,12 @@ class StrictDomBuilder final : public nlohmann::json_sax<Json> {
     return true;
   }
 
+  // The key being read in each open object, outermost first ("" in an array).
+  const std::vector<std::string>& keys() const { return keys_; }
+
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
     failed_after_value = complete_;
-    std::string text = error.what();
-    auto prefix_end = text.find("] ");
-    syntax_error = prefix_end == std::string::npos ? text : text.substr(prefix_end + 2);
+    syntax_error = describe_syntax_error(error.what());
     return false;
   }
 
@@ -68,18 +90,26 @@ class StrictDomBuilder final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool open(Json container) {
+    if (open_.size() >= max_depth_) {
+      too_deep = true;
+      return false;
+    }
     open_.push_back(place(std::move(container)));
+    keys_.emplace_back();
     return true;
   }
   bool close() {
     open_.pop_back();
+    keys_.pop_back();
     if (open_.empty()) complete_ = true;
     return true;
   }
 
   // Pointers stay valid: a container only grows while it is the innermost open one.
   std::vector<Json*> open_;
+  std::vector<std::string> keys_;
   std::string pending_key_;
+  std::size_t max_depth_;
   bool complete_ = false;
 };
 
@@ -163,10 +193,15 @@ std::string position_text(std::string_view text, std::size_t offset) {
 
 }  // namespace
 
-Result<Json> parse_json_strict(std::string_view text) {
-  StrictDomBuilder builder;
+Result<Json> parse_json_strict(std::string_view text, std::size_t max_depth, JsonFault* fault) {
+  StrictDomBuilder builder(max_depth);
   bool parsed = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true);
   if (parsed) return std::move(builder.result);
+  if (fault) {
+    fault->where = builder.keys();
+    fault->partial = std::move(builder.result);
+  }
+  if (builder.too_deep) return fail("nesting deeper than " + std::to_string(max_depth) + " levels");
   if (builder.duplicate_key) return fail("duplicate field `" + *builder.duplicate_key + "`");
   if (builder.failed_after_value) {
     std::size_t trailing = skip_blanks(text, end_of_first_value(text));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "markdown.hpp"
+#include "markdown_budget.hpp"
 
 namespace {
 
@@ -85,6 +86,66 @@ TEST(Markdown, RendersLargeInputWhole) {
   auto html = parse_markdown(markdown);
   EXPECT_NE(html.find("href=\"u19999\""), std::string::npos);
   EXPECT_EQ(html.find("<a href"), html.find("<a href=\"u0\""));
+}
+
+}  // namespace
+
+namespace {
+
+std::string repeated(std::string_view piece, int times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Inputs whose output or work grows faster than their size. Each must come back bounded: as its
+// own text inside a pre block, far below what the converter would write.
+TEST(Markdown, BoundsTheCostOfHostileInput) {
+  struct Case {
+    const char* name;
+    std::string markdown;
+  } cases[] = {
+      // Every one of the short rows is padded to the header's 1,000 cells: 10 MB of cells.
+      {"wide table", "|" + repeated("a|", 1000) + "\n|" + repeated("-|", 1000) + "\n" + repeated("x\n", 1000)},
+      // One long reference used 10,000 times: 200 MB of addresses.
+      {"repeated reference", "[a]: https://e.org/" + std::string(20000, 'u') + "\n\n" + repeated("[a] ", 10000)},
+      // Many references, each used many times.
+      {"many references",
+       [] {
+         std::string text;
+         for (int i = 0; i < 200; ++i) text += "[r" + std::to_string(i) + "]: https://e.org/" + std::string(100, 'u') + "\n";
+         text += "\n";
+         for (int i = 0; i < 20000; ++i) text += "[r" + std::to_string(i % 200) + "]";
+         return text;
+       }()},
+      // Unclosed image openers that every later link walks past.
+      {"unclosed image brackets", repeated("![[a](u)", 20000)},
+      {"over the input limit", std::string(larkspan::kMarkdownMaxInput + 1, 'a')},
+  };
+  for (const auto& c : cases) {
+    std::string html = parse_markdown(c.markdown);
+    EXPECT_LE(html.size(), larkspan::markdown_output_limit(c.markdown.size())) << c.name;
+    EXPECT_EQ(html, larkspan::preformatted(c.markdown)) << c.name;
+  }
+}
+
+TEST(Markdown, FallsBackToTheTextEscapedInsideAPreBlock) {
+  std::string table = "|" + repeated("<b>&|", 1000) + "\n|" + repeated("-|", 1000) + "\n" + repeated("x\n", 1000);
+  std::string html = parse_markdown(table);
+  EXPECT_EQ(html.rfind("<pre>|&lt;b&gt;&amp;|", 0), 0u) << html.substr(0, 40);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_EQ(html.substr(html.size() - 7), "</pre>\n");
+}
+
+// Ordinary documents of the same shapes, within the bounds, still render.
+TEST(Markdown, RendersOrdinaryTablesReferencesAndImages) {
+  std::string table = "| a | b | c |\n|---|---|---|\n" + repeated("| 1 | 2 | 3 |\n", 2000);
+  EXPECT_EQ(parse_markdown(table).rfind("<table>", 0), 0u);
+  std::string references = "[docs]: https://e.org/docs \"Docs\"\n\n" + repeated("See [docs] and [the guide][docs].\n", 500);
+  EXPECT_NE(parse_markdown(references).find("<a href=\"https://e.org/docs\""), std::string::npos);
+  std::string images = repeated("![shot](s.png) [link](u) ", 300);
+  EXPECT_NE(parse_markdown(images).find("<img src=\"s.png\""), std::string::npos);
 }
 
 }  // namespace

@@ -122,6 +122,38 @@ TEST_F(SingleInstance, RefusesAnOversizedMessageAndKeepsListening) {
   EXPECT_EQ(got[0].args.back(), "after");
 }
 
+// Any process of the same user can write to the socket: a frame nested tens of thousands of levels
+// deep (which a recursive copy would overflow the stack on) and a frame that ends early are both
+// refused without an answer, and a valid hand-over after them still arrives.
+TEST_F(SingleInstance, RefusesDeepAndTruncatedFramesAndKeepsListening) {
+  listen(::getuid());
+  auto send_raw = [this](const std::string& frame, bool close_early) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    if (close_early) ::shutdown(fd, SHUT_WR);
+    char byte;
+    EXPECT_EQ(::read(fd, &byte, 1), 0);  // closed without an answer
+    ::close(fd);
+  };
+  auto framed = [](const std::string& body, std::size_t announced) {
+    std::string frame(4, '\0');
+    for (int i = 0; i < 4; ++i) frame[i] = static_cast<char>((announced >> (8 * (3 - i))) & 0xff);
+    return frame + body;
+  };
+  std::string deep = "{\"args\": " + std::string(50000, '[') + std::string(50000, ']') + ", \"cwd\": \"/\"}";
+  send_raw(framed(deep, deep.size()), false);
+  std::string valid = "{\"args\": [\"larkspan\"], \"cwd\": \"/\"}";
+  send_raw(framed(valid.substr(0, 10), valid.size()), true);
+  EXPECT_TRUE(si::hand_over(path, {{"larkspan", "after"}, "/"}).value_or(false));
+  auto got = wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].args.back(), "after");
+}
+
 TEST_F(SingleInstance, LeavesAPathThatIsNotASocketAlone) {
   std::ofstream(path) << "someone's file";
   EXPECT_FALSE(si::Listener::start(runtime, path, ::getuid(), [](si::Launch) {}));
@@ -145,7 +177,9 @@ TEST(SingleInstanceMessage, RoundTripsAndRejectsOtherShapes) {
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->substr(0, 4), std::string("\0\0\0", 3) + char(frame->size() - 4));
   EXPECT_EQ(si::decode(frame->substr(4)).value_or(si::Launch{}), launch);
-  for (const char* body : {"", "[]", "{\"args\": [1], \"cwd\": \"/\"}", "{\"args\": []}", "{\"cwd\": \"/\"}"})
+  for (const char* body : {"", "[]", "{\"args\": [1], \"cwd\": \"/\"}", "{\"args\": []}", "{\"cwd\": \"/\"}",
+                           "{\"args\": [[\"a\"]], \"cwd\": \"/\"}", "{\"args\": [], \"cwd\": \"/\", \"cwd\": \"/x\"}",
+                           "{\"args\": [\"\\ud83d\"], \"cwd\": \"/\"}"})
     EXPECT_FALSE(si::decode(body)) << body;
 }
 

@@ -17,6 +17,8 @@ export type AuthFetch = (input: string, init?: RequestInit) => Promise<Response>
 
 export interface Standin {
   baseUrl: string
+  /** The value of the Authorization header that the server accepts. */
+  authorization: string
   /** fetch with the server's credentials, as Platform's fetch adds them. */
   fetch: AuthFetch
   /** Stops the process (SIGTERM, then SIGKILL after 3 s). */
@@ -124,6 +126,7 @@ export async function startStandin(env: Record<string, string> = {}): Promise<St
   await start()
   return {
     baseUrl,
+    authorization,
     fetch: authFetch,
     start,
     stop,

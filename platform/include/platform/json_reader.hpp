@@ -31,9 +31,24 @@ std::string expected_variants(const std::vector<std::string_view>& names);
 // "invalid value: integer `-1`, expected u32": the right JSON type, but a value outside the type.
 Error invalid_value(const Json& got, std::string_view expected);
 
+// The deepest nesting of arrays and objects read from outside: a value crossing from the page or
+// from another process, a file. Deeper values would cost a stack frame per level wherever they are
+// copied, written or destroyed.
+inline constexpr std::size_t kMaxJsonDepth = 512;
+
+// Where a text failed to parse: what was read before the fault, and the key being read in each
+// open object, outermost first ("" inside an array).
+struct JsonFault {
+  Json partial;
+  std::vector<std::string> where;
+};
+
 // Parses a whole text as one JSON value: anything but blanks after it is "trailing characters",
-// and an object that repeats a key fails with "duplicate field `key`".
-Result<Json> parse_json_strict(std::string_view text);
+// an object that repeats a key fails with "duplicate field `key`", nesting deeper than
+// `max_depth` with "nesting deeper than N levels", and a lone UTF-16 surrogate in a string
+// with "a string holds a lone UTF-16 surrogate ...": nothing is silently replaced.
+Result<Json> parse_json_strict(std::string_view text, std::size_t max_depth = kMaxJsonDepth,
+                               JsonFault* fault = nullptr);
 
 template <class T>
 struct JsonReader;  // static Result<T> read(const Json&)

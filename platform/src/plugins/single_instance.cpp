@@ -85,10 +85,13 @@ Result<std::string> encode(const Launch& launch) {
 }
 
 Result<Launch> decode(std::string_view body) {
-  Json message = Json::parse(body, nullptr, false);
-  if (!message.is_object()) return fail("not a hand-over message");
-  auto args = read_json<std::vector<std::string>>(message.value("args", Json()));
-  auto cwd = read_json<std::string>(message.value("cwd", Json()));
+  // An object holding a list: nothing deeper is a hand-over, and is never built.
+  constexpr std::size_t kDepth = 2;
+  auto message = parse_json_strict(body, kDepth);
+  if (!message) return fail("not a hand-over message: " + message.error());
+  if (!message->is_object()) return fail("not a hand-over message");
+  auto args = message->contains("args") ? read_json<std::vector<std::string>>((*message)["args"]) : fail("");
+  auto cwd = message->contains("cwd") ? read_json<std::string>((*message)["cwd"]) : fail("");
   if (!args || !cwd) return fail("not a hand-over message");
   return Launch{std::move(*args), std::move(*cwd)};
 }
@@ -147,28 +150,30 @@ struct Listener::State {
 
 namespace {
 
-Task<std::optional<std::string>> read_message(local::socket& socket) {
+Task<Result<std::string>> read_message(local::socket& socket) {
   std::array<unsigned char, 4> head{};
   auto [head_error, head_size] = co_await asio::async_read(socket, asio::buffer(head), asio::as_tuple(asio::use_awaitable));
-  if (head_error) co_return std::nullopt;
+  if (head_error) co_return fail("the frame ended before its length");
   std::size_t length = (std::size_t(head[0]) << 24) | (std::size_t(head[1]) << 16) | (std::size_t(head[2]) << 8) | head[3];
-  if (length > kMaxMessageBytes) co_return std::nullopt;
+  if (length > kMaxMessageBytes) co_return fail("the frame is larger than " + std::to_string(kMaxMessageBytes) + " bytes");
   std::string body(length, '\0');
   auto [body_error, body_size] = co_await asio::async_read(socket, asio::buffer(body), asio::as_tuple(asio::use_awaitable));
-  if (body_error) co_return std::nullopt;
+  if (body_error) co_return fail("the frame ended after " + std::to_string(body_size) + " of " + std::to_string(length) + " bytes");
   co_return body;
 }
+
+void refuse(const std::string& why) { std::cerr << "single-instance: refused a hand-over: " << why << std::endl; }
 
 Task<void> serve(std::shared_ptr<Listener::State> state, local::socket socket) {
   // Another user's process never gets to speak to this one.
   if (!peer_is_user(socket.native_handle(), state->uid)) co_return;
   asio::steady_timer limit(co_await asio::this_coro::executor, kReadLimit);
   auto outcome = co_await (read_message(socket) || limit.async_wait(asio::as_tuple(asio::use_awaitable)));
-  if (outcome.index() != 0) co_return;  // too slow
+  if (outcome.index() != 0) co_return refuse("the frame did not arrive within 5 seconds");
   auto body = std::get<0>(std::move(outcome));
-  if (!body) co_return;
+  if (!body) co_return refuse(body.error());
   auto launch = decode(*body);
-  if (!launch) co_return;
+  if (!launch) co_return refuse(launch.error());
   char ack = kAck;
   co_await asio::async_write(socket, asio::buffer(&ack, 1), asio::as_tuple(asio::use_awaitable));
   if (!state->stopped.load()) state->handler(std::move(*launch));

@@ -15,6 +15,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
+#include <array>
 #include <iostream>
 
 namespace lk {
@@ -166,15 +167,82 @@ static void apply_headers(http::response<http::string_body>& res, const Response
   for (auto& [k, v] : extra) res.set(k, v);
 }
 
+// The largest request body taken; larger ones are answered 413 without being read.
+constexpr std::uint64_t kBodyLimit = 16u * 1024u * 1024u;
+
+// An answer sent before the request's body was read: the connection cannot go on, since the unread
+// body stands where the next request would. What the client still sends is discarded for a moment
+// (never held), so that closing does not reset the connection before the client reads the answer.
+static asio::awaitable<void> answer_early_and_close(beast::tcp_stream& stream, unsigned version,
+                                                    const std::string& origin, Response res,
+                                                    std::vector<std::pair<std::string, std::string>> extra) {
+  http::response<http::string_body> out{static_cast<http::status>(res.status), version};
+  for (auto& [k, v] : cors_headers(origin)) extra.emplace_back(k, v);
+  apply_headers(out, res, extra);
+  out.body() = std::move(res.body);
+  out.keep_alive(false);
+  out.prepare_payload();
+  stream.expires_after(std::chrono::seconds(10));
+  auto [wec, wn] = co_await http::async_write(stream, out, asio::as_tuple(asio::use_awaitable));
+  boost::system::error_code ignore;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ignore);
+  if (!wec) {
+    stream.expires_after(std::chrono::seconds(2));
+    std::array<char, 16 * 1024> sink;
+    for (;;) {
+      auto [rec, rn] = co_await stream.async_read_some(asio::buffer(sink), asio::as_tuple(asio::use_awaitable));
+      if (rec) break;
+    }
+  }
+  stream.socket().close(ignore);
+}
+
+static Response unauthorized() { return Response::error(401, "Unauthorized", "Authentication required"); }
+
+static Response too_large() {
+  return Response::error(413, "PayloadTooLarge", "The request body is larger than 16 MiB");
+}
+
+static const std::pair<std::string, std::string> kChallenge{"WWW-Authenticate",
+                                                            "Basic realm=\"larkspan-cli\", charset=\"UTF-8\""};
+
 static asio::awaitable<void> session(App& app, tcp::socket socket) {
   beast::tcp_stream stream(std::move(socket));
   beast::flat_buffer buffer;
   for (;;) {
     http::request_parser<http::string_body> parser;
-    parser.body_limit(64u * 1024u * 1024u);
+    // No limit while the head is read (the parser would fail a large Content-Length before the
+    // credentials are seen); the limit is set before any of the body is read.
+    parser.body_limit(boost::none);
     parser.header_limit(64u * 1024u);
     stream.expires_after(std::chrono::seconds(600));
+    // The head first: credentials and the announced size are checked before a byte of the body.
+    auto [hec, hn] = co_await http::async_read_header(stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
+    if (hec) break;
+    {
+      const auto& head = parser.get();
+      std::string origin(head[http::field::origin]);
+      auto authorization = head.find(http::field::authorization);
+      bool authorized = app.auth.check(authorization == head.end() ? std::nullopt
+                                                                   : std::optional<std::string_view>(authorization->value()));
+      if (!parser.is_done() && head.method() != http::verb::options && !authorized) {
+        std::vector<std::pair<std::string, std::string>> challenge{kChallenge};
+        co_await answer_early_and_close(stream, head.version(), origin, unauthorized(), std::move(challenge));
+        co_return;
+      }
+      if (parser.content_length() && *parser.content_length() > kBodyLimit) {
+        co_await answer_early_and_close(stream, head.version(), origin, too_large(), {});
+        co_return;
+      }
+    }
+    parser.body_limit(kBodyLimit);
     auto [ec, n] = co_await http::async_read(stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
+    if (ec == http::error::body_limit) {
+      // A body without a length that grew past the limit.
+      const auto& head = parser.get();
+      co_await answer_early_and_close(stream, head.version(), std::string(head[http::field::origin]), too_large(), {});
+      co_return;
+    }
     if (ec) break;
     auto req = parser.release();
     stream.expires_never();
@@ -199,9 +267,9 @@ static asio::awaitable<void> session(App& app, tcp::socket socket) {
       res.body.clear();
       if (origin.empty()) extra.emplace_back("Allow", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
     } else if (!app.auth.check(r.header("authorization"))) {
-      res = Response::error(401, "Unauthorized", "Authentication required");
+      res = unauthorized();
       extra = cors_headers(origin);
-      extra.emplace_back("WWW-Authenticate", "Basic realm=\"larkspan-cli\", charset=\"UTF-8\"");
+      extra.push_back(kChallenge);
     } else if (upgrade) {
       if (r.segments.size() == 3 && r.segments[0] == "pty" && r.segments[2] == "connect" && req.method() == http::verb::get) {
         co_await serve_pty_socket(app, std::move(stream), std::move(req), r.segments[1]);

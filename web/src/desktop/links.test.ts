@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest"
-import { installLinkClicks, isOpenableLink } from "./links"
+import { handleLinkClick, installLinkClicks, isOpenableLink } from "./links"
 
 describe("openable links", () => {
   it.each<[string, boolean]>([
@@ -21,15 +21,15 @@ describe("link clicks", () => {
     document.body.innerHTML = ""
   })
 
+  // A click as the user makes it: the browser marks such events trusted, which no script can.
   function click(html: string) {
     document.body.innerHTML = html
     const open = vi.fn()
-    const remove = installLinkClicks(open)
     const target = document.querySelector("[data-target]") ?? document.querySelector("a")!
-    const event = new MouseEvent("click", { bubbles: true, cancelable: true })
-    target.dispatchEvent(event)
-    remove()
-    return { prevented: event.defaultPrevented, opened: open.mock.calls.map((call) => call[0]) }
+    let prevented = false
+    const event = { isTrusted: true, defaultPrevented: false, target, preventDefault: () => (prevented = true) }
+    handleLinkClick(event as unknown as MouseEvent, open)
+    return { prevented, opened: open.mock.calls.map((call) => call[0]) }
   }
 
   it.each<{ html: string; prevented: boolean; opened: string[] }>([
@@ -45,5 +45,27 @@ describe("link clicks", () => {
     { html: `<a>no href</a>`, prevented: false, opened: [] },
   ])("$html", ({ html, prevented, opened }) => {
     expect(click(html)).toEqual({ prevented, opened })
+  })
+})
+
+describe("script-made link clicks", () => {
+  afterEach(() => {
+    document.body.innerHTML = ""
+  })
+
+  it("keeps them from navigating and never opens their address", () => {
+    document.body.innerHTML = `<a class="external-link" href="https://example.com/a">a</a><a href="https://example.com/b">b</a>`
+    const open = vi.fn()
+    const remove = installLinkClicks(open)
+    const prevented: boolean[] = []
+    for (const anchor of document.querySelectorAll("a")) {
+      const event = new MouseEvent("click", { bubbles: true, cancelable: true })
+      anchor.dispatchEvent(event)
+      prevented.push(event.defaultPrevented)
+    }
+    document.querySelector<HTMLAnchorElement>("a")!.click()
+    remove()
+    expect(prevented).toEqual([true, true])
+    expect(open).not.toHaveBeenCalled()
   })
 })

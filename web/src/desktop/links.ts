@@ -24,7 +24,8 @@ export function openLink(url: string): void {
  * The document's click handling of links: an "external-link" anchor (the shell's Markdown gives
  * every link that class) never navigates the page, and its address goes to `open`. Any other
  * anchor that would leave the application (another origin, or a scheme such as mailto:) is kept
- * from navigating too, and goes to `open` when its scheme is allowed.
+ * from navigating too, and goes to `open` when its scheme is allowed. Only a click the user made
+ * reaches `open`: a script's `click()` or dispatched event is kept from navigating and goes nowhere.
  */
 export function handleLinkClick(event: MouseEvent, open: (url: string) => void = openLink): void {
   if (event.defaultPrevented) return
@@ -36,7 +37,7 @@ export function handleLinkClick(event: MouseEvent, open: (url: string) => void =
   if (!href) return
   if (anchor.classList.contains("external-link")) {
     event.preventDefault()
-    open(href)
+    if (event.isTrusted) open(href)
     return
   }
   let url: URL
@@ -49,7 +50,7 @@ export function handleLinkClick(event: MouseEvent, open: (url: string) => void =
   // Compared by scheme and host: custom schemes such as the application's own have no origin.
   if (url.protocol === window.location.protocol && url.host === window.location.host) return
   event.preventDefault()
-  if (isOpenableLink(url.href)) open(url.href)
+  if (event.isTrusted && isOpenableLink(url.href)) open(url.href)
 }
 
 /** Installs the click handling on the document; returns the remover. */

@@ -43,6 +43,40 @@ describe("EventStreamParser", () => {
     const parser = new EventStreamParser()
     expect(parser.push("id: 42\n\nretry: soon\ndata\n\n")).toEqual([{ id: "42" }, { data: "" }])
   })
+
+  it("frames the same events wherever the text is cut, CR LF halves included", () => {
+    const streams = [
+      "data: a\r\n\r\ndata: b\r\ndata: c\r\n\r\n",
+      "data: a\r\rdata: b\r\r\r\ndata: c\n\r\n",
+      "id: 1\ndata: x\n\n\n\ndata: y\r\n\n: c\r\rdata: z\r",
+      "data: \u00e9\u{1F600}\r\n\r\n",
+    ]
+    for (const stream of streams) {
+      const whole = new EventStreamParser().push(stream)
+      for (let cut = 0; cut <= stream.length; cut++) {
+        const parser = new EventStreamParser()
+        expect([...parser.push(stream.slice(0, cut)), ...parser.push(stream.slice(cut))], `${JSON.stringify(stream)} cut at ${cut}`).toEqual(whole)
+      }
+      const parser = new EventStreamParser()
+      expect([...stream].flatMap((char) => [...parser.push(""), ...parser.push(char)])).toEqual(whole)
+    }
+  })
+
+  it("ends an event at a lone CR pair without waiting for the next text", () => {
+    const parser = new EventStreamParser()
+    expect(parser.push("data: 1\r\r")).toEqual([{ data: "1" }])
+    expect(parser.push("\ndata: 2\n\n")).toEqual([{ data: "2" }])
+  })
+
+  it("keeps one large event whole across many small chunks", () => {
+    const payload = JSON.stringify({ output: "x\u00e9".repeat(300_000) })
+    const text = `data: ${payload}\r\n\r\n`
+    const parser = new EventStreamParser()
+    const events = []
+    for (let at = 0; at < text.length; at += 16 * 1024) events.push(...parser.push(text.slice(at, at + 16 * 1024)))
+    expect(events).toHaveLength(1)
+    expect(events[0].data === payload).toBe(true)
+  })
 })
 
 describe("readEventStream", () => {

@@ -56,28 +56,49 @@ export interface ParsedEvent {
 /**
  * Incremental event-stream parser: feed it decoded text, take complete events out.
  * CR LF and lone CR count as LF; events end at an empty line; blanks after the colon are dropped.
+ *
+ * Each push looks only at its own text: the unfinished block grows by concatenation and is read
+ * once when it ends, so one event of many megabytes in small chunks costs time linear in its size.
  */
 export class EventStreamParser {
-  private buffer = ""
+  /** The unfinished block, line ends already made LF. */
+  private block = ""
+  /** The unfinished block ends with LF (kept apart: reading a long concatenated string flattens it). */
+  private blockEndsWithLF = false
+  /** The last text ended with CR: an LF at the start of the next text belongs to it. */
+  private afterCR = false
 
   push(text: string): ParsedEvent[] {
-    this.buffer += text
-    // A CR at the very end may be the first half of a CR LF split across chunks: keep it back.
-    let pending = ""
-    if (this.buffer.endsWith("\r")) {
-      pending = "\r"
-      this.buffer = this.buffer.slice(0, -1)
-    }
-    this.buffer = this.buffer.replace(/\r\n?/g, "\n")
+    const chunk = this.normalize(text)
     const events: ParsedEvent[] = []
-    let end: number
-    while ((end = this.buffer.indexOf("\n\n")) !== -1) {
-      const block = this.buffer.slice(0, end)
-      this.buffer = this.buffer.slice(end + 2)
-      events.push(parseBlock(block))
+    let start = 0
+    // An empty line whose first LF ended the previous text.
+    if (this.blockEndsWithLF && chunk.startsWith("\n")) {
+      events.push(parseBlock(this.block.slice(0, -1)))
+      this.block = ""
+      start = 1
     }
-    this.buffer += pending
+    let end: number
+    while ((end = chunk.indexOf("\n\n", start)) !== -1) {
+      events.push(parseBlock(this.block + chunk.slice(start, end)))
+      this.block = ""
+      start = end + 2
+    }
+    if (start < chunk.length) {
+      this.block += start === 0 ? chunk : chunk.slice(start)
+      this.blockEndsWithLF = chunk.endsWith("\n")
+    } else if (start > 0) {
+      this.blockEndsWithLF = false
+    }
     return events
+  }
+
+  /** The text with CR LF and lone CR made LF, counting a CR LF split between two texts once. */
+  private normalize(text: string): string {
+    if (text === "") return text
+    const rest = this.afterCR && text.startsWith("\n") ? text.slice(1) : text
+    this.afterCR = text.endsWith("\r")
+    return rest.includes("\r") ? rest.replace(/\r\n?/g, "\n") : rest
   }
 }
 
