@@ -74,6 +74,9 @@ export interface AppInterfaceProps {
  */
 export function AppInterface(props: AppInterfaceProps) {
   const watched = watchEventStream(usePlatform())
+  // The home page's code loads while the contexts above it read their records and the server's
+  // state, rather than after.
+  void Home.preload()
   return (
     <PlatformProvider value={watched.platform}>
       <ServerProvider defaultUrl={props.defaultUrl} isSidecar={props.isSidecar}>
