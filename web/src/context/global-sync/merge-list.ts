@@ -40,22 +40,22 @@ export function setListById<T extends { id: string }>(
     set(...path, next)
     return
   }
+  // Compared on the plain data: every read through the store costs a proxy trap.
+  const raw = unwrap(current) as readonly T[]
   const indexOf = new Map<string, number>()
-  current.forEach((item, index) => indexOf.set(item.id, index))
-  const result: T[] = new Array(next.length)
-  let moved = next.length !== current.length
+  for (let index = 0; index < raw.length; index++) indexOf.set(raw[index]!.id, index)
+  // Where each item of `next` is held now, or -1 for a new one.
+  const held: number[] = new Array(next.length)
+  let moved = next.length !== raw.length
   for (let index = 0; index < next.length; index++) {
     const item = next[index]!
-    const at = indexOf.get(item.id)
-    if (at === undefined) {
-      result[index] = item
-      moved = true
-      continue
+    const at = indexOf.get(item.id) ?? -1
+    held[index] = at
+    if (at < 0) moved = true
+    else {
+      if (!sameValue(raw[at], item)) set(...path, at, reconcile(item))
+      if (at !== index) moved = true
     }
-    const held = current[at]!
-    if (!sameValue(unwrap(held), item)) set(...path, at, reconcile(item))
-    result[index] = held
-    if (at !== index) moved = true
   }
-  if (moved) set(...path, result)
+  if (moved) set(...path, next.map((item, index) => (held[index]! < 0 ? item : current[held[index]!]!)))
 }
