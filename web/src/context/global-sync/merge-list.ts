@@ -25,6 +25,29 @@ export function sameValue(a: unknown, b: unknown): boolean {
 
 type AnySet = (...args: unknown[]) => void
 
+function isObject(value: unknown): value is object {
+  return typeof value === "object" && value !== null
+}
+
+/**
+ * Brings the store's item at `path` (held as `held`, unwrapped) to `next`, member by member: only
+ * changed members are written, nested objects are reconciled. A streamed part usually changes one
+ * member, and reconciling the whole part would walk all of it.
+ */
+export function patchItem(set: AnySet, path: readonly unknown[], held: object, next: object): void {
+  const before = held as Record<string, unknown>
+  const after = next as Record<string, unknown>
+  for (const key in before) if (!(key in after)) set(...path, key, undefined)
+  for (const key in after) {
+    const old = before[key]
+    const value = after[key]
+    if (old === value) continue
+    if (isObject(old) && isObject(value) && Array.isArray(old) === Array.isArray(value)) {
+      if (!sameValue(old, value)) set(...path, key, reconcile(value))
+    } else set(...path, key, value)
+  }
+}
+
 /**
  * Sets the list at `path` to `next`. `current` is the list as the store holds it now (read through
  * the store, so that its items are the store's proxies), or undefined when absent. The new list is
@@ -53,7 +76,7 @@ export function setListById<T extends { id: string }>(
     held[index] = at
     if (at < 0) moved = true
     else {
-      if (!sameValue(raw[at], item)) set(...path, at, reconcile(item))
+      if (!sameValue(raw[at], item)) patchItem(set, [...path, at], raw[at]!, item)
       if (at !== index) moved = true
     }
   }

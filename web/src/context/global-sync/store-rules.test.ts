@@ -3,7 +3,7 @@ import { createStore, unwrap } from "solid-js/store"
 import { describe, expect, it, vi } from "vitest"
 import type { Provider, Session } from "../../sdk"
 import { canDisposeDirectory, DIRECTORY_IDLE_MS, pickDirectoriesToEvict } from "./eviction"
-import { sameValue, setListById } from "./merge-list"
+import { patchItem, sameValue, setListById } from "./merge-list"
 import { limitFor } from "./messages"
 import { BUILTIN_MODEL_ID, builtinModel, normalizeProviderList } from "./providers"
 import { isTransientError, retry } from "./retry"
@@ -40,6 +40,17 @@ describe("setListById", () => {
       expect(unwrap(store.list)).toEqual([{ id: "a", n: 0 }, { id: "b", n: 1 }, { id: "c", n: 2 }])
       expect(store.list[1]).toBe(b)
       expect(store.list[2]).toBe(c)
+      dispose()
+    })
+  })
+
+  it("patches an item member by member, dropping members it no longer has", () => {
+    createRoot((dispose) => {
+      const [store, set] = createStore({ item: { id: "p", text: "a", time: { start: 1 }, extra: true } as Record<string, unknown> })
+      const time = store.item.time
+      patchItem(set as (...args: unknown[]) => void, ["item"], unwrap(store.item), { id: "p", text: "ab", time: { start: 1 } })
+      expect(unwrap(store.item)).toEqual({ id: "p", text: "ab", time: { start: 1 } })
+      expect(store.item.time).toBe(time)
       dispose()
     })
   })
