@@ -2,13 +2,13 @@
 # Builds the benchmark programs and runs every benchmark, or only the one named, printing their
 # figures.
 #   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [name] [runs of the start-up benchmarks, default 10]
-# Names: startup startup-ready home-ready health-poll ipc markdown log fetch events larkspan-cli.
+# Names: startup startup-ready home-ready health-poll ipc markdown log fetch events sync larkspan-cli.
 # The build folder must be configured already (with the stand-in, LARKSPAN_BUILD_SIDECAR=ON); the
 # benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${LARKSPAN_BUILD_DIR:-build}"
-names=(startup startup-ready home-ready health-poll ipc markdown log fetch events larkspan-cli)
+names=(startup startup-ready home-ready health-poll ipc markdown log fetch events sync larkspan-cli)
 if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
   [[ " ${names[*]} " == *" $1 "* ]] || { echo "unknown benchmark '$1'; one of: ${names[*]}" >&2; exit 2; }
   names=("$1")
@@ -25,6 +25,7 @@ targets_of() {
     markdown) echo larkspan-bench-markdown ;;
     log) echo larkspan-bench-log ;;
     events) echo larkspan-cli ;;
+    sync) ;;
     larkspan-cli) echo larkspan-cli-bench ;;
   esac
 }
@@ -43,7 +44,9 @@ for name in "${names[@]}"; do
     fi
   done
 done
-cmake --build "$build_dir" --target $(printf '%s\n' "${targets[@]}" | sort -u)
+if ((${#targets[@]})); then
+  cmake --build "$build_dir" --target $(printf '%s\n' "${targets[@]}" | sort -u)
+fi
 
 run() {
   case "$1" in
@@ -56,6 +59,7 @@ run() {
     log) "$build_dir/bin/larkspan-bench-log" ;;
     fetch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/fetch/vitest.config.ts ;;
     events) LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" npx vitest run -c bench/events/vitest.config.ts ;;
+    sync) npx vitest run -c bench/sync/vitest.config.ts ;;
     larkspan-cli)
       if [[ -x $build_dir/bin/larkspan-cli-bench ]]; then
         "$build_dir/bin/larkspan-cli-bench"

@@ -6,6 +6,7 @@
 #include "pty.hpp"
 #include "scripted_agent.hpp"
 #include "util.hpp"
+#include "vcs_watch.hpp"
 
 #include <ctime>
 
@@ -21,6 +22,7 @@ App::App(boost::asio::io_context& io_, Paths paths_, Faults faults_, AuthConfig 
   projects = std::make_unique<Projects>(*this);
   agent = std::make_unique<ScriptedAgent>(*this);
   ptys = std::make_unique<PtyManager>(*this);
+  vcs = std::make_unique<VcsWatch>(*this, std::chrono::milliseconds(faults.vcs_poll_ms));
   register_global_routes(*this);
   register_session_routes(*this);
   register_file_routes(*this);
@@ -33,6 +35,7 @@ App::~App() { shutdown(); }
 void App::shutdown() {
   if (agent) agent->abort_all();
   if (ptys) ptys->kill_all();
+  if (vcs) vcs->stop();
 }
 
 static std::string normalize_dir(std::string d) {
@@ -126,6 +129,41 @@ void App::save_part(const json& part, const std::optional<std::string>& delta) {
   json props{{"part", part}};
   if (delta) props["delta"] = *delta;
   publish(dir, "message.part.updated", props);
+}
+
+bool App::remove_part(const std::string& session_id, const std::string& message_id, const std::string& part_id) {
+  auto message = store->get_message(message_id);
+  if (!message || message->value("sessionID", std::string()) != session_id) return false;
+  if (!store->delete_part(message_id, part_id)) return false;
+  publish(session_directory(session_id), "message.part.removed",
+          {{"sessionID", session_id}, {"messageID", message_id}, {"partID", part_id}});
+  return true;
+}
+
+void App::drop_reverted(json& session) {
+  if (!session.contains("revert") || !session["revert"].is_object()) return;
+  const std::string session_id = session["id"];
+  const std::string from = session["revert"].value("messageID", std::string());
+  const std::string from_part = session["revert"].value("partID", std::string());
+  const std::string dir = session_directory(session_id);
+  for (auto& info : store->session_messages(session_id)) {
+    const std::string id = info.value("id", std::string());
+    if (id < from) continue;
+    if (id == from && !from_part.empty()) {
+      // Reverted to a part: the message stays with the parts before it.
+      for (auto& part : store->list_parts(id)) {
+        const std::string pid = part.value("id", std::string());
+        if (pid >= from_part && store->delete_part(id, pid))
+          publish(dir, "message.part.removed", {{"sessionID", session_id}, {"messageID", id}, {"partID", pid}});
+      }
+      continue;
+    }
+    store->delete_message(id);
+    publish(dir, "message.removed", {{"sessionID", session_id}, {"messageID", id}});
+  }
+  session.erase("revert");
+  session["time"]["updated"] = now_ms();
+  save_session(session);
 }
 
 json App::session_diff(const std::string& session_id) {

@@ -22,6 +22,7 @@ namespace lk {
 class ScriptedAgent;
 class PtyManager;
 class Projects;
+class VcsWatch;
 
 constexpr const char* kVersion = "1.1.53";
 
@@ -41,6 +42,7 @@ struct App {
   std::unique_ptr<Projects> projects;
   std::unique_ptr<ScriptedAgent> agent;
   std::unique_ptr<PtyManager> ptys;
+  std::unique_ptr<VcsWatch> vcs;
   Router router;
   std::string hostname = "127.0.0.1";
   unsigned short port = 0;
@@ -56,6 +58,11 @@ struct App {
   nlohmann::json require_session(const std::string& id);
   void save_message(const nlohmann::json& message);
   void save_part(const nlohmann::json& part, const std::optional<std::string>& delta = std::nullopt);
+  // Removes a part and announces "message.part.removed"; false when there is no such part.
+  bool remove_part(const std::string& session_id, const std::string& message_id, const std::string& part_id);
+  // Drops what a revert undid (the messages from the revert point on, or the parts from its
+  // part on), announcing each removal, and clears the revert. Called when a prompt follows.
+  void drop_reverted(nlohmann::json& session);
   void publish(const std::string& directory, std::string_view type, const nlohmann::json& properties) {
     hub.publish(directory, type, properties);
   }

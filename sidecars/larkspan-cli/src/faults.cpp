@@ -38,6 +38,7 @@ Faults Faults::from_env() {
   f.delay_operations = list_env("LARKSPAN_STANDIN_DELAY_OPERATION");
   if (auto v = env_int("LARKSPAN_STANDIN_DELAY_MS")) f.delay_ms = *v;
   if (auto v = env_int("LARKSPAN_STANDIN_CHUNK_MS"); v && *v >= 0) f.chunk_ms = *v;
+  if (auto v = env_int("LARKSPAN_STANDIN_VCS_POLL_MS"); v && *v >= 0) f.vcs_poll_ms = *v;
   f.bench_hooks = flag_env("LARKSPAN_STANDIN_BENCH");
   f.log_requests = flag_env("LARKSPAN_STANDIN_LOG");
   return f;

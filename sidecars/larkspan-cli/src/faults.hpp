@@ -20,6 +20,7 @@ struct Faults {
   std::set<std::string> delay_operations;  // LARKSPAN_STANDIN_DELAY_OPERATION (comma separated)
   long long delay_ms = 0;              // LARKSPAN_STANDIN_DELAY_MS
   long long chunk_ms = 15;             // LARKSPAN_STANDIN_CHUNK_MS: pause between streamed chunks
+  long long vcs_poll_ms = 1000;        // LARKSPAN_STANDIN_VCS_POLL_MS: branch check interval (0: off)
   bool bench_hooks = false;            // LARKSPAN_STANDIN_BENCH: enables POST /__standin/emit
   bool log_requests = false;           // LARKSPAN_STANDIN_LOG
 

@@ -6,6 +6,7 @@
 #include "ids.hpp"
 #include "projects.hpp"
 #include "util.hpp"
+#include "vcs_watch.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -81,9 +82,10 @@ static Aw path_get(App& app, Request& r) {
                             {"home", app.paths.home.string()}});
 }
 
-static Aw vcs_get(App&, Request& r) {
+static Aw vcs_get(App& app, Request& r) {
   auto b = co_await git::branch(r.directory);
   if (!b) co_return Response::json(json::object());
+  app.vcs->watch(r.directory, *b);
   co_return Response::json({{"branch", *b}});
 }
 
@@ -245,7 +247,6 @@ void register_unimplemented_routes(App& app) {
   r.not_implemented("POST", "/session/{sessionID}/init", "session.init");
   r.not_implemented("GET", "/session/{sessionID}/message/{messageID}", "session.message");
   r.not_implemented("POST", "/session/{sessionID}/prompt_async", "session.promptAsync");
-  r.not_implemented("DELETE", "/session/{sessionID}/message/{messageID}/part/{partID}", "part.delete");
   r.not_implemented("PATCH", "/session/{sessionID}/message/{messageID}/part/{partID}", "part.update");
   r.not_implemented("POST", "/permission/{requestID}/reply", "permission.reply");
   r.not_implemented("GET", "/find", "find.text");

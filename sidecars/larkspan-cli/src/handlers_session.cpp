@@ -205,6 +205,13 @@ static Aw session_unrevert(App& app, Request& r) {
   co_return Response::json(s);
 }
 
+static Aw part_delete(App& app, Request& r) {
+  app.require_session(r.param("sessionID"));
+  if (!app.remove_part(r.param("sessionID"), r.param("messageID"), r.param("partID")))
+    throw_not_found("Part not found: " + r.param("partID"));
+  co_return Response::json(true);
+}
+
 static Aw permission_respond(App& app, Request& r) {
   auto body = r.json();
   std::string response = body.is_object() ? body.value("response", std::string()) : std::string();
@@ -253,6 +260,7 @@ void register_session_routes(App& app) {
   ROUTE("POST", "/session/{sessionID}/shell", "session.shell", session_shell);
   ROUTE("POST", "/session/{sessionID}/revert", "session.revert", session_revert);
   ROUTE("POST", "/session/{sessionID}/unrevert", "session.unrevert", session_unrevert);
+  ROUTE("DELETE", "/session/{sessionID}/message/{messageID}/part/{partID}", "part.delete", part_delete);
   ROUTE("POST", "/session/{sessionID}/permissions/{permissionID}", "permission.respond", permission_respond);
   ROUTE("GET", "/permission", "permission.list", permission_list);
   ROUTE("GET", "/question", "question.list", question_list);

@@ -325,6 +325,7 @@ asio::awaitable<json> ScriptedAgent::submit(const std::string& session_id, json 
   // Announce the user message at once: this is the first event of the turn.
   {
     Store::Tx tx(*app_.store);
+    app_.drop_reverted(session);
     app_.save_message(user);
     for (auto& p : parts) app_.save_part(p);
     if (kind == Kind::Prompt && body.value("noReply", false)) {

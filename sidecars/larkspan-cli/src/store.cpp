@@ -235,6 +235,13 @@ void Store::delete_message(const std::string& id) {
   }
 }
 
+bool Store::delete_part(const std::string& message_id, const std::string& part_id) {
+  Stmt st(prepare("DELETE FROM part WHERE message_id=? AND id=?"));
+  st.text(1, message_id).text(2, part_id);
+  st.step();
+  return sqlite3_changes(db_) > 0;
+}
+
 void Store::put_part(const json& p) {
   Stmt st(prepare("INSERT OR REPLACE INTO part(id, message_id, session_id, data) VALUES(?,?,?,?)"));
   st.text(1, p.at("id").get<std::string>())

@@ -44,6 +44,8 @@ class Store {
   std::vector<nlohmann::json> session_messages(const std::string& session_id);  // infos only, oldest first
   void delete_message(const std::string& id);
   void put_part(const nlohmann::json& p);
+  // False when the message has no such part.
+  bool delete_part(const std::string& message_id, const std::string& part_id);
   std::vector<nlohmann::json> list_parts(const std::string& message_id);
 
   // Per-session documents.

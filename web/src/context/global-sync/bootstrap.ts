@@ -11,7 +11,8 @@ import { isShownProject } from "./reducer"
 import { retry, type RetryOptions } from "./retry"
 import { sessionTotal, trimSessions } from "./sessions"
 import { SortedList } from "./sorted-list"
-import type { DirectoryStore, GlobalStore } from "./types"
+import { limitFor, loadMessages } from "./messages"
+import type { DirectoryStore, EventTarget, GlobalStore } from "./types"
 
 export interface Toaster {
   (options: { variant: "error"; title: string; description?: string }): void
@@ -98,14 +99,14 @@ export async function bootstrapGlobal(env: SyncEnvironment, set: SetStoreFunctio
 // ---------------------------------------------------------------------------------------------
 // Events newer than an answer
 
-export function markEvent(clock: EventClock, kind: "session" | "session_status", sessionID: string) {
+export function markEvent(clock: EventClock, kind: EventTarget, id: string) {
   clock.seq++
-  clock.touched.set(`${kind}\u0000${sessionID}`, clock.seq)
+  clock.touched.set(`${kind}\u0000${id}`, clock.seq)
 }
 
 /** An event changed the entry after the request that is answering now had left. */
-export function changedSince(clock: EventClock, kind: "session" | "session_status", sessionID: string, since: number) {
-  return (clock.touched.get(`${kind}\u0000${sessionID}`) ?? 0) > since
+export function changedSince(clock: EventClock, kind: EventTarget, id: string, since: number) {
+  return (clock.touched.get(`${kind}\u0000${id}`) ?? 0) > since
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,6 +272,19 @@ export async function bootstrapInstance(env: SyncEnvironment, entry: ChildEntry,
       })(),
       (async () => setGrouped(set, "permission", groupBySession((await client.permission.list()).data ?? [])))(),
       (async () => setGrouped(set, "question", groupBySession((await client.question.list()).data ?? [])))(),
+      // Messages held from before (a fresh bootstrap after missed events) are loaded again, so
+      // that the parts an event carried while the stream was down are there too.
+      ...Object.entries(unwrap(store).message).map(([sessionID, held]) =>
+        loadMessages({
+          client,
+          store,
+          set,
+          sessionID,
+          limit: limitFor(held.length),
+          retry: env.retry,
+          skip: (messageID) => changedSince(entry.clock, "message", messageID, since),
+        }),
+      ),
     ])
     set("status", results.every((result) => result.status === "fulfilled") ? "complete" : "partial")
   }).finally(() => {

@@ -6,7 +6,7 @@ import { createStore, type SetStoreFunction, type Store } from "solid-js/store"
 import type { VcsInfo } from "../../sdk"
 import { type Persisted, persistedIn, persistTarget } from "../persist"
 import type { Platform } from "../platform"
-import { canDisposeDirectory, pickDirectoriesToEvict } from "./eviction"
+import { canDisposeDirectory, DIRECTORY_IDLE_MS, MAX_DIRECTORY_STORES, pickDirectoriesToEvict } from "./eviction"
 import { type DirectoryStore, initialDirectoryStore, type ProjectMeta } from "./types"
 
 export interface Cached<T> {
@@ -19,7 +19,7 @@ export interface DirectoryCaches {
   icon: Persisted<Cached<string>>
 }
 
-/** When an event last changed a session's entry, to keep it from an older bootstrap answer. */
+/** When an event last changed an entry (see `EventTarget`), to keep it from an older answer. */
 export interface EventClock {
   seq: number
   touched: Map<string, number>
@@ -33,6 +33,8 @@ export interface ChildEntry {
   disposeRoot: () => void
   lastAccess: number
   pins: number
+  /** The reactive owners that hold a pin. */
+  owners: Set<Owner>
   bootstrap?: Promise<void>
   sessionLoad?: Promise<boolean>
   /** The store's `limit` when the sessions were last loaded. */
@@ -85,6 +87,7 @@ export function createChildStoreManager(options: ChildStoreOptions) {
         disposeRoot,
         lastAccess: now(),
         pins: 0,
+        owners: new Set(),
         clock: { seq: 0, touched: new Map() },
       } satisfies ChildEntry
     }, options.owner)
@@ -92,10 +95,13 @@ export function createChildStoreManager(options: ChildStoreOptions) {
     return entry
   }
 
+  /** Marks a use; runs an eviction pass when one could evict anything (this runs on every event). */
   function touch(directory: string) {
+    const at = now()
     const entry = entries.get(directory)
-    if (entry) entry.lastAccess = now()
-    evict()
+    if (entry) entry.lastAccess = at
+    if (entries.size > MAX_DIRECTORY_STORES) return evict()
+    for (const other of entries.values()) if (at - other.lastAccess >= DIRECTORY_IDLE_MS) return evict()
   }
 
   function isPinned(directory: string) {
@@ -144,12 +150,19 @@ export function createChildStoreManager(options: ChildStoreOptions) {
     }
   }
 
-  /** Pins the directory for the calling reactive owner until that owner is disposed. */
+  /** Pins the directory once for the calling reactive owner, until that owner is disposed. */
   function pinForOwner(directory: string, owner: Owner | null = getOwner()) {
-    if (!owner || owner === options.owner) return
+    const entry = entries.get(directory)
+    if (!entry || !owner || owner === options.owner || entry.owners.has(owner)) return
+    entry.owners.add(owner)
     pin(directory)
     // Registered on the caller's owner: its disposal releases the pin.
-    runWithOwner(owner, () => onCleanup(() => unpin(directory)))
+    runWithOwner(owner, () =>
+      onCleanup(() => {
+        entry.owners.delete(owner)
+        if (entries.get(directory) === entry) unpin(directory)
+      }),
+    )
   }
 
   function disposeAll() {

@@ -18,9 +18,9 @@ import {
   type SyncEnvironment,
 } from "./bootstrap"
 import { type ChildEntry, createChildStoreManager } from "./child-store"
-import { applyDirectoryEvent, applyGlobalEvent } from "./reducer"
+import { applyDirectoryEvent, applyGlobalEvent, type DirectoryEffects } from "./reducer"
 import { createRefreshQueue } from "./refresh-queue"
-import { type DirectoryStore, type GlobalStore, initialGlobalStore, type ProjectMeta } from "./types"
+import { type DirectoryStore, type EventTarget, type GlobalStore, initialGlobalStore, type ProjectMeta } from "./types"
 
 export const PROJECT_LIST_KEY = "globalSync.project"
 export const PROJECT_LIST_LEGACY_KEY = "globalSync.project.v1"
@@ -144,7 +144,13 @@ export function createGlobalSyncState(deps: GlobalSyncDeps): GlobalSyncValue & {
     ),
   )
 
-  const directoryEffects = (entry: ChildEntry) => ({
+  const effectsOf = new WeakMap<ChildEntry, DirectoryEffects>()
+  const directoryEffects = (entry: ChildEntry): DirectoryEffects => {
+    let effects = effectsOf.get(entry)
+    if (!effects) effectsOf.set(entry, (effects = makeDirectoryEffects(entry)))
+    return effects
+  }
+  const makeDirectoryEffects = (entry: ChildEntry): DirectoryEffects => ({
     refresh: () => queue.add(entry.directory),
     saveVcs: (vcs: { branch?: string }) => {
       if (vcs.branch) hooks.saveVcs(entry, vcs.branch)
@@ -155,7 +161,7 @@ export function createGlobalSyncState(deps: GlobalSyncDeps): GlobalSyncValue & {
         .then(({ data }) => entry.set("lsp", reconcile(Array.isArray(data) ? data : [])))
         .catch((error: unknown) => console.error("Failed to reload language servers", error))
     },
-    touch: (kind: "session" | "session_status", sessionID: string) => markEvent(entry.clock, kind, sessionID),
+    touch: (kind: EventTarget, id: string) => markEvent(entry.clock, kind, id),
     now,
   })
 

@@ -121,11 +121,11 @@ export function createSyncState(deps: SyncDeps): SyncValue {
     const directory = deps.directory()
     const key = keyOf(directory, sessionID)
     const client = deps.client()
-    const set = setter()
+    const [store, set] = handle()
     return shared.run(`messages:${key}`, async () => {
       setHistory(key, { ...history[key], loading: true })
       try {
-        const loaded = await loadMessages({ client, set, sessionID, limit, retry: deps.retry })
+        const loaded = await loadMessages({ client, store, set, sessionID, limit, retry: deps.retry })
         setHistory(key, { limit: loaded.limit, complete: loaded.complete, loading: false })
       } catch (error) {
         setHistory(key, "loading", false)

@@ -1,9 +1,10 @@
 // Loading a session's messages in pages: each load asks for a multiple of 400 of the latest
 // messages and replaces the session's list and its messages' parts in one batch.
 
-import { batch } from "solid-js"
-import { reconcile, type SetStoreFunction } from "solid-js/store"
+import { batch, untrack } from "solid-js"
+import { type SetStoreFunction, type Store, unwrap } from "solid-js/store"
 import type { FerncastClient, MessageWithParts } from "../../sdk"
+import { sameValue, setListById } from "./merge-list"
 import { retry, type RetryOptions } from "./retry"
 import { SortedList } from "./sorted-list"
 import type { DirectoryStore } from "./types"
@@ -24,26 +25,55 @@ export interface LoadedMessages {
 
 type AnySet = (...args: unknown[]) => void
 
-/** Writes a page of messages and their parts into the store, in one batch. */
-export function applyMessages(set: SetStoreFunction<DirectoryStore>, sessionID: string, items: readonly MessageWithParts[]) {
-  const kept = items.filter((item) => typeof item?.info?.id === "string" && item.info.id !== "")
-  const infos = SortedList.from(kept.map((item) => item.info))
+/**
+ * Writes a page of messages and their parts into the store, in one batch. A page repeats the
+ * messages already held, so unchanged messages and part lists are left as they are.
+ */
+export function applyMessages(
+  store: Store<DirectoryStore>,
+  set: SetStoreFunction<DirectoryStore>,
+  sessionID: string,
+  items: readonly MessageWithParts[],
+  skip?: (messageID: string) => boolean,
+) {
+  const raw = unwrap(store)
+  const valid = items.filter((item) => typeof item?.info?.id === "string" && item.info.id !== "")
+  // A message that an event changed since the request left keeps the event's version (or its absence).
+  const held = skip ? new Map((raw.message[sessionID] ?? []).map((info) => [info.id, info])) : undefined
+  const kept = skip ? valid.filter((item) => !skip(item.info.id)) : valid
+  let infos = kept.map((item) => item.info)
+  if (skip) {
+    const answered = new Set(kept.map((item) => item.info.id))
+    for (const [id, info] of held!) if (!answered.has(id) && skip(id)) infos.push(info)
+  }
+  infos = SortedList.from(infos)
   batch(() => {
     const anySet = set as AnySet
-    anySet("message", sessionID, reconcile(infos, { key: "id" }))
-    for (const item of kept) {
-      anySet("part", item.info.id, reconcile(SortedList.from(item.parts ?? []), { key: "id" }))
-    }
+    untrack(() => {
+      if (!sameValue(raw.message[sessionID], infos)) {
+        setListById(anySet, ["message", sessionID], store.message[sessionID], infos)
+      }
+      for (const item of kept) {
+        const id = item.info.id
+        const parts = SortedList.from(Array.isArray(item.parts) ? item.parts : [])
+        // Compared on the plain data first: reading through the store costs far more.
+        if (sameValue(raw.part[id], parts)) continue
+        setListById(anySet, ["part", id], store.part[id], parts)
+      }
+    })
   })
   return kept.length
 }
 
 export interface LoadMessagesInput {
   client: Pick<FerncastClient<true>, "session">
+  store: Store<DirectoryStore>
   set: SetStoreFunction<DirectoryStore>
   sessionID: string
   limit: number
   retry?: RetryOptions
+  /** Messages to leave as the store holds them. */
+  skip?: (messageID: string) => boolean
 }
 
 export async function loadMessages(input: LoadMessagesInput): Promise<LoadedMessages> {
@@ -52,6 +82,6 @@ export async function loadMessages(input: LoadMessagesInput): Promise<LoadedMess
     input.retry,
   )
   const items = Array.isArray(data) ? data : []
-  applyMessages(input.set, input.sessionID, items)
+  applyMessages(input.store, input.set, input.sessionID, items, input.skip)
   return { limit: input.limit, complete: items.length < input.limit }
 }

@@ -15,9 +15,10 @@ import type {
   Todo,
   VcsInfo,
 } from "../../sdk"
+import { patchItem } from "./merge-list"
 import { cleanupSessionCaches, trimSessions } from "./sessions"
 import { SortedList } from "./sorted-list"
-import type { DirectoryStore, GlobalStore } from "./types"
+import type { DirectoryStore, EventTarget, GlobalStore } from "./types"
 
 /** Projects whose worktree holds this text are the server's own test fixtures and never shown. */
 export const HIDDEN_PROJECT_MARK = "ferncast-test"
@@ -47,7 +48,7 @@ function upsert<T extends WithId>(set: AnySet, store: DirectoryStore, field: Lis
     return
   }
   const { found, index } = SortedList.search(list, item.id)
-  if (found) set(field, key, index, reconcile(item))
+  if (found) patchItem(set, [field, key, index], list[index]!, item)
   else
     set(
       field,
@@ -84,8 +85,8 @@ export interface DirectoryEffects {
   saveVcs(vcs: VcsInfo): void
   /** Reloads the language-server list. */
   reloadLsp(): void
-  /** An event changed this session's entry of `session` or `session_status`. */
-  touch(kind: "session" | "session_status", sessionID: string): void
+  /** An event changed this session's entry, or this message or its parts. */
+  touch(kind: EventTarget, id: string): void
   now(): number
 }
 
@@ -189,6 +190,7 @@ export function applyDirectoryEvent(
     case "message.updated": {
       const info = props.info as Message | undefined
       if (!hasId(info) || !text(info.sessionID)) return true
+      effects.touch("message", info.id)
       upsert(anySet, store, "message", info.sessionID, info)
       return true
     }
@@ -196,6 +198,7 @@ export function applyDirectoryEvent(
       const sessionID = text(props.sessionID)
       const messageID = text(props.messageID)
       if (!sessionID || !messageID) return true
+      effects.touch("message", messageID)
       removeFrom(anySet, store, "message", sessionID, messageID)
       if (unwrap(store).part[messageID]) anySet("part", messageID, undefined)
       return true
@@ -203,6 +206,7 @@ export function applyDirectoryEvent(
     case "message.part.updated": {
       const part = props.part as Part | undefined
       if (!hasId(part) || !text(part.messageID)) return true
+      effects.touch("message", part.messageID)
       upsert(anySet, store, "part", part.messageID, part)
       return true
     }
@@ -210,6 +214,7 @@ export function applyDirectoryEvent(
       const messageID = text(props.messageID)
       const partID = text(props.partID)
       if (!messageID || !partID) return true
+      effects.touch("message", messageID)
       removeFrom(anySet, store, "part", messageID, partID, true)
       return true
     }

@@ -35,7 +35,15 @@ export const SortedList = {
 
   /** A new list of the items that have an id, sorted by it. */
   from<T>(items: readonly T[], idOf: (item: T) => string = defaultId): T[] {
-    return items.filter((item) => typeof idOf(item) === "string" && idOf(item) !== "").sort((a, b) => compareIds(idOf(a), idOf(b)))
+    const list = items.filter((item) => {
+      const id = idOf(item)
+      return typeof id === "string" && id !== ""
+    })
+    // Server answers usually come sorted already.
+    for (let index = 1; index < list.length; index++) {
+      if (idOf(list[index - 1]!) > idOf(list[index]!)) return list.sort((a, b) => compareIds(idOf(a), idOf(b)))
+    }
+    return list
   },
 }
 

@@ -27,6 +27,9 @@ import type {
 
 export type BootstrapStatus = "loading" | "partial" | "complete"
 
+/** What an event changed, so that an older answer in flight does not undo it: by session or message id. */
+export type EventTarget = "session" | "session_status" | "message"
+
 /** A configuration change in flight: "pending" while it is sent, "complete" just after. */
 export type ReloadState = "pending" | "complete"
 
