@@ -64,10 +64,13 @@ interface Round {
   cpu: number
   /** Wall time of each batch. */
   batches: number[]
+  /** CPU time of each batch: what is left when the machine's other work is taken out. */
+  batchesCpu: number[]
 }
 
 function streamRound(events: ServerEvent[]): Round {
   const batches: number[] = []
+  const batchesCpu: number[] = []
   let wall = 0
   let cpu = 0
   createRoot((dispose) => {
@@ -78,19 +81,21 @@ function streamRound(events: ServerEvent[]): Round {
     const started = performance.now()
     for (let from = 0; from < events.length; from += EVENTS_PER_BATCH) {
       const slice = events.slice(from, from + EVENTS_PER_BATCH)
+      const beforeCpu = cpuMs()
       const before = performance.now()
       batch(() => {
         for (const event of slice) applyDirectoryEvent(store, set, event, effects)
       })
       shown()
       batches.push(performance.now() - before)
+      batchesCpu.push(cpuMs() - beforeCpu)
     }
     wall = performance.now() - started
     cpu = cpuMs() - startedCpu
     if (store.part[MESSAGE]!.length !== 10 + TOOL_PARTS) throw new Error("the turn did not reach the store")
     dispose()
   })
-  return { wall, cpu, batches }
+  return { wall, cpu, batches, batchesCpu }
 }
 
 it("streams a turn through the reducer", () => {
@@ -99,12 +104,14 @@ it("streams a turn through the reducer", () => {
   const rounds = Array.from({ length: 5 }, () => streamRound(events)).sort((a, b) => a.wall - b.wall)
   const median = rounds[2]!
   const all = rounds.flatMap((round) => round.batches).sort((a, b) => a - b)
+  const allCpu = rounds.flatMap((round) => round.batchesCpu).sort((a, b) => a - b)
   const rate = (ms: number) => Math.round(events.length / (ms / 1000)).toLocaleString("en")
   console.log(
     `reducer: ${events.length} events (${TEXT_UPDATES} growing text, ${TOOL_PARTS} tool parts × 3 states) in batches of ${EVENTS_PER_BATCH}, median of 5 rounds: ` +
       `${rate(median.wall)} events/s (${rate(median.cpu)} per CPU second); ` +
       `batches over all rounds: median ${percentile(all, 50).toFixed(2)} ms, p99 ${percentile(all, 99).toFixed(2)} ms, max ${all.at(-1)!.toFixed(2)} ms, ` +
-      `${all.filter((ms) => ms > 8).length} of ${all.length} over 8 ms`,
+      `${all.filter((ms) => ms > 8).length} of ${all.length} over 8 ms; ` +
+      `in CPU time p99 ${percentile(allCpu, 99).toFixed(2)} ms, max ${allCpu.at(-1)!.toFixed(2)} ms, ${allCpu.filter((ms) => ms > 8).length} over 8 ms`,
   )
 })
 

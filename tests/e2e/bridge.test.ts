@@ -22,8 +22,9 @@ describe("start-up with the stand-in server", () => {
 
   beforeAll(async () => {
     port = await freePort()
-    // Slow health answers keep the splash up long enough to be seen.
-    app = await launchApp({ env: { FERNCAST_PORT: String(port), LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS: "2" } })
+    // Slow health answers keep the splash up long enough to be seen, also when the page itself
+    // takes a few seconds to load on a busy machine.
+    app = await launchApp({ env: { FERNCAST_PORT: String(port), LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS: "8" } })
   })
   afterAll(async () => {
     await app?.stop()

@@ -77,6 +77,8 @@ function canonical(value: unknown): string {
 }
 
 interface ServerRecorder {
+  /** Settles once the first connection is open: events published from then on are recorded. */
+  connected: Promise<void>
   /** Ends the recording once it holds an item for which `until` holds, and answers it. */
   stop(until: (item: Item) => boolean): Promise<Item[]>
   abort(): void
@@ -91,12 +93,15 @@ function recordServerEvents(url: string, password: string): ServerRecorder {
   const authorization = "Basic " + Buffer.from(`ferncast:${password}`).toString("base64")
   const controller = new AbortController()
   let lastId: string | undefined
+  let opened!: () => void
+  const connected = new Promise<void>((resolve) => (opened = resolve))
   const reading = (async () => {
     while (!controller.signal.aborted) {
       const headers: Record<string, string> = { Authorization: authorization }
       if (lastId !== undefined) headers["Last-Event-ID"] = lastId
       try {
         const response = await fetch(`${url}/global/event`, { headers, signal: controller.signal })
+        opened()
         const reader = response.body!.getReader()
         const decoder = new TextDecoder()
         let text = ""
@@ -127,6 +132,7 @@ function recordServerEvents(url: string, password: string): ServerRecorder {
   })
   let failure: unknown
   return {
+    connected,
     async stop(until) {
       const deadline = Date.now() + 20_000
       while (!items.some(until) && failure === undefined && Date.now() < deadline) {
@@ -209,6 +215,7 @@ describe("the event stream in the application", () => {
       const { url, password } = await whenOpen(app)
       await recordApplied(app)
       recorder = recordServerEvents(url, password)
+      await recorder.connected
       const session = await pageRequest<{ id: string }>(app, "POST", `${url}/session`, directory, {})
       await pageRequest(app, "POST", `${url}/session/${session.id}/message`, directory, {
         parts: [{ type: "text", text: "quick hello" }],

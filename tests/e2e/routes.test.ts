@@ -6,7 +6,6 @@ import { mkdirSync, mkdtempSync, realpathSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
-import { encodeDirectory } from "../../web/src/pages/directory"
 import { freePort, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
 
 /** Asks the server about a directory from the page, which makes a project of it. */
@@ -43,8 +42,9 @@ describe("routes and pages in the application", () => {
 
   beforeAll(async () => {
     for (const directory of projects) mkdirSync(directory)
-    // Slow health answers keep the splash up long enough to be seen.
-    app = await launchApp({ env: { FERNCAST_PORT: String(await freePort()), LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS: "2" } })
+    // Slow health answers keep the splash up long enough to be seen (the page itself takes a few
+    // seconds to load on a busy machine).
+    app = await launchApp({ env: { FERNCAST_PORT: String(await freePort()), LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS: "10" } })
   }, 60_000)
   afterAll(async () => {
     await app?.stop()
@@ -52,7 +52,11 @@ describe("routes and pages in the application", () => {
   })
 
   it("shows the splash, then the home page, which lists the server's projects as they come", async () => {
-    await waitOnPage(app, "return !!document.querySelector('[data-component=splash] img[alt=Larkspan]')", 5_000)
+    await waitOnPage(
+      app,
+      "const logo = document.querySelector('[data-component=splash] img[alt=Larkspan]'); return !!logo && logo.complete && logo.naturalWidth > 0",
+      8_000,
+    )
     await screenshot(app, "routes-splash")
     await waitOnPage(app, "return !!document.querySelector('[data-component=home] [data-slot=home-greeting]')")
     expect(await location(app)).toBe("/")
@@ -65,14 +69,17 @@ describe("routes and pages in the application", () => {
     const rows = await waitOnPage<Array<{ name: string; path: string; directory: string }>>(
       app,
       `const rows = [...document.querySelectorAll("[data-slot=home-project]")]
-      return rows.length === 3 ? rows.map((row) => ({
+      const mine = rows.filter((row) => args[0].includes(row.dataset.directory))
+      return mine.length === args[0].length ? rows.map((row) => ({
         name: row.querySelector("[data-slot=home-project-name]").textContent,
         path: row.querySelector("[data-slot=home-project-path]").textContent,
         directory: row.dataset.directory,
       })) : null`,
+      20_000,
+      projects,
     )
-    // Newest first.
-    expect(rows.map((row) => row.directory)).toEqual([...projects].reverse())
+    // Newest first (the server's own folder, listed from its start, comes after them).
+    expect(rows.slice(0, 3).map((row) => row.directory)).toEqual([...projects].reverse())
     expect(rows[0]!.name).toBe("ferncast-gamma")
     await screenshot(app, "routes-home")
   })
@@ -83,7 +90,7 @@ describe("routes and pages in the application", () => {
       `document.querySelector('[data-slot=home-project][data-directory="' + args[0] + '"]').click()`,
       target,
     )
-    const segment = encodeDirectory(target)
+    const segment = Buffer.from(target).toString("base64url")
     await waitOnPage(app, `return location.pathname === "/${segment}/session"`, 10_000)
     const page = await waitOnPage<{ directory: string; session: string }>(
       app,

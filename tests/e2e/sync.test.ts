@@ -11,7 +11,8 @@ import type { DirectoryStore } from "../../web/src/context/global-sync/types"
 import type { MessageWithParts } from "../../web/src/sdk"
 import { appDataDir, binDir, findProcess, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
 
-const placeholder = "document.querySelector('[data-component=app-interface]')"
+/** The router's root, which carries the event stream's state for tools. */
+const placeholder = "document.querySelector('[data-component=app]')"
 
 let app: RunningApp
 let url: string
@@ -25,7 +26,7 @@ function connection(): Promise<{ url: string; password: string; reconnected: num
     `const main = ${placeholder}
     if (main?.dataset.connection !== "open") return null
     return {
-      url: main.querySelector("[data-slot=app-interface-url]").textContent,
+      url: main.dataset.server,
       password: window.__FERNCAST__.serverPassword,
       reconnected: Number(main.dataset.reconnected),
     }`,
@@ -114,7 +115,7 @@ beforeAll(async () => {
   ;({ url, password } = await connection())
   directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-sync-")))
   await app.session.execute("window.__LARKSPAN_SYNC__.watch(args[0])", directory)
-  await waitOnPage(app, `return document.querySelector("[data-slot=sync-sessions]")?.dataset.status === "complete"`)
+  await waitOnPage(app, `return window.__LARKSPAN_SYNC__.directory(args[0]).status === "complete"`, 20_000, directory)
 }, 60_000)
 
 afterAll(async () => {
@@ -126,7 +127,13 @@ afterAll(async () => {
 describe("global and directory sync in the application", () => {
   it("a scripted turn reaches the directory store in order", async () => {
     const session = await pageRequest<{ id: string }>("POST", "/session", {})
-    await waitOnPage(app, `return !!document.querySelector('[data-slot=sync-session][data-id="' + args[0] + '"]')`, 10_000, session.id)
+    await waitOnPage(
+      app,
+      `return window.__LARKSPAN_SYNC__.directory(args[0]).session.some((item) => item.id === args[1])`,
+      10_000,
+      directory,
+      session.id,
+    )
 
     // The page samples the store while the turn streams.
     await app.session.execute(
@@ -216,8 +223,10 @@ describe("global and directory sync in the application", () => {
     expect(heldMessages(store, session.id).length).toBeGreaterThanOrEqual(2)
     await waitOnPage(
       app,
-      `return document.querySelector('[data-slot=sync-session][data-id="' + args[0] + '"]')?.dataset.sessionStatus === "idle"`,
+      `const store = window.__LARKSPAN_SYNC__.directory(args[0])
+      return store.session.some((item) => item.id === args[1]) && (store.session_status[args[1]]?.type ?? "idle") === "idle"`,
       5_000,
+      directory,
       session.id,
     )
     await screenshot(app, "sync-after-restart")

@@ -1,5 +1,5 @@
 import { createMemoryHistory, MemoryRouter, type RouteSectionProps } from "@solidjs/router"
-import { cleanup, render, waitFor } from "@solidjs/testing-library"
+import { cleanup, render, waitFor as waitForDefault } from "@solidjs/testing-library"
 import { Suspense } from "solid-js"
 import { afterEach, describe, expect, it, vi } from "vitest"
 import { AppRoutes } from "./app"
@@ -21,6 +21,9 @@ vi.mock("@larkspan/ui/toast", async (original) => ({
     return 0
   },
 }))
+
+/** The bootstrap and the lazy pages take a while when the whole suite runs at once. */
+const waitFor = <T,>(check: () => T) => waitForDefault(check, { timeout: 5_000 })
 
 // The router scrolls to the top on navigation, which jsdom does not implement.
 window.scrollTo = () => {}

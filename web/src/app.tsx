@@ -6,7 +6,8 @@ import { Font } from "@larkspan/ui/font"
 import { ThemeProvider } from "@larkspan/ui/theme"
 import { MetaProvider } from "@solidjs/meta"
 import { Navigate, Route, type RouteSectionProps, Router } from "@solidjs/router"
-import { ErrorBoundary, type JSX, lazy, onCleanup, Suspense } from "solid-js"
+import { ErrorBoundary, type JSX, lazy, Suspense } from "solid-js"
+import { publishAutomationHooks } from "./automation"
 import { Loading } from "./components/loading"
 import { GlobalSDKProvider, useGlobalSDK } from "./context/global-sdk"
 import { GlobalSyncProvider } from "./context/global-sync"
@@ -27,7 +28,7 @@ import {
 import { ServerProvider } from "./context/server"
 import { ServerKey } from "./context/server-key"
 import { SettingsProvider } from "./context/settings"
-import { type AppliedEventTap, type StreamConnection, watchEventStream } from "./event-stream-watch"
+import { type StreamConnection, watchEventStream } from "./event-stream-watch"
 import { ErrorPage } from "./pages/error"
 import { thrownValue } from "./pages/error-chain"
 import { Layout } from "./pages/layout"
@@ -74,6 +75,9 @@ export interface AppInterfaceProps {
  */
 export function AppInterface(props: AppInterfaceProps) {
   const watched = watchEventStream(usePlatform())
+  // The home page's code loads while the contexts above it read their records and the server's
+  // state, rather than after.
+  void Home.preload()
   return (
     <PlatformProvider value={watched.platform}>
       <ServerProvider defaultUrl={props.defaultUrl} isSidecar={props.isSidecar}>
@@ -112,7 +116,7 @@ interface RouterRootProps extends RouteSectionProps {
 /** The router's root: the global contexts of the interface around the app shell and the page. */
 function RouterRoot(props: RouterRootProps) {
   const global = useGlobalSDK()
-  publishAppliedEvents()
+  publishAutomationHooks()
   return (
     <div
       data-component="app"
@@ -143,19 +147,4 @@ function RouterRoot(props: RouterRootProps) {
       </SettingsProvider>
     </div>
   )
-}
-
-/**
- * An automation hook: `window.__LARKSPAN_EVENTS__` lets tools (the end-to-end tests, the
- * benchmarks) see every event of the active server as it is applied.
- */
-function publishAppliedEvents() {
-  const global = useGlobalSDK()
-  const tap: AppliedEventTap = {
-    listen: (handler) => global.event.listen((event) => handler(event.name, event.details)),
-  }
-  window.__LARKSPAN_EVENTS__ = tap
-  onCleanup(() => {
-    if (window.__LARKSPAN_EVENTS__ === tap) delete window.__LARKSPAN_EVENTS__
-  })
 }

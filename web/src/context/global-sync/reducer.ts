@@ -15,6 +15,7 @@ import type {
   Todo,
   VcsInfo,
 } from "../../sdk"
+import { patchItem } from "./merge-list"
 import { cleanupSessionCaches, trimSessions } from "./sessions"
 import { SortedList } from "./sorted-list"
 import type { DirectoryStore, EventTarget, GlobalStore } from "./types"
@@ -47,7 +48,7 @@ function upsert<T extends WithId>(set: AnySet, store: DirectoryStore, field: Lis
     return
   }
   const { found, index } = SortedList.search(list, item.id)
-  if (found) set(field, key, index, reconcile(item))
+  if (found) patchItem(set, [field, key, index], list[index]!, item)
   else
     set(
       field,

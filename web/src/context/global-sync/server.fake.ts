@@ -6,6 +6,8 @@ import { createFerncastClient, type FerncastClient } from "../../sdk"
 type Answer = unknown | Response | (() => unknown | Response | Promise<unknown | Response>)
 
 export interface FakeServer {
+  /** The server as a fetch: what a `Platform` double hands its callers. */
+  fetch(input: string, init?: RequestInit): Promise<Response>
   client(directory?: string): FerncastClient<true>
   /** Sets the answer of "METHOD /path" (the query is ignored). */
   on(route: string, answer: Answer): void
@@ -44,6 +46,7 @@ export function fakeServer(answers: Record<string, Answer> = {}): FakeServer {
   }
 
   return {
+    fetch,
     client: (directory) => createFerncastClient({ baseUrl: BASE_URL, directory, fetch, throwOnError: true }),
     on: (route, answer) => void routes.set(route, answer),
     calls: (route) => seen.get(route) ?? [],

@@ -1,6 +1,9 @@
+import { createRoot } from "solid-js"
+import { createStore, unwrap } from "solid-js/store"
 import { describe, expect, it, vi } from "vitest"
 import type { Provider, Session } from "../../sdk"
 import { canDisposeDirectory, DIRECTORY_IDLE_MS, pickDirectoriesToEvict } from "./eviction"
+import { patchItem, sameValue, setListById } from "./merge-list"
 import { limitFor } from "./messages"
 import { BUILTIN_MODEL_ID, builtinModel, normalizeProviderList } from "./providers"
 import { isTransientError, retry } from "./retry"
@@ -25,6 +28,38 @@ describe("SortedList", () => {
     expect(SortedList.search(list, "b")).toEqual({ found: false, index: 2 })
     expect(SortedList.search(list, "A")).toEqual({ found: false, index: 0 })
     expect(SortedList.insert(list, { id: "b" }).map((item) => item.id)).toEqual(["B", "a", "b", "c"])
+  })
+})
+
+describe("setListById", () => {
+  it("keeps unchanged items as they are, updates changed ones in place and takes in new ones", () => {
+    createRoot((dispose) => {
+      const [store, set] = createStore({ list: [{ id: "b", n: 1 }, { id: "c", n: 1 }] })
+      const [b, c] = [store.list[0], store.list[1]]
+      setListById(set as (...args: unknown[]) => void, ["list"], store.list, [{ id: "a", n: 0 }, { id: "b", n: 1 }, { id: "c", n: 2 }])
+      expect(unwrap(store.list)).toEqual([{ id: "a", n: 0 }, { id: "b", n: 1 }, { id: "c", n: 2 }])
+      expect(store.list[1]).toBe(b)
+      expect(store.list[2]).toBe(c)
+      dispose()
+    })
+  })
+
+  it("patches an item member by member, dropping members it no longer has", () => {
+    createRoot((dispose) => {
+      const [store, set] = createStore({ item: { id: "p", text: "a", time: { start: 1 }, extra: true } as Record<string, unknown> })
+      const time = store.item.time
+      patchItem(set as (...args: unknown[]) => void, ["item"], unwrap(store.item), { id: "p", text: "ab", time: { start: 1 } })
+      expect(unwrap(store.item)).toEqual({ id: "p", text: "ab", time: { start: 1 } })
+      expect(store.item.time).toBe(time)
+      dispose()
+    })
+  })
+
+  it("compares JSON values deeply", () => {
+    expect(sameValue({ a: [1, { b: "x" }] }, { a: [1, { b: "x" }] })).toBe(true)
+    expect(sameValue({ a: [1, { b: "x" }] }, { a: [1, { b: "y" }] })).toBe(false)
+    expect(sameValue({ a: 1 }, { a: 1, b: undefined })).toBe(false)
+    expect(sameValue([1], { 0: 1 })).toBe(false)
   })
 })
 
