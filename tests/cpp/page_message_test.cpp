@@ -62,6 +62,15 @@ TEST(PageMessage, NamesWhyArgumentsCannotBeRead) {
   }
 }
 
+// The library's error text quotes everything it read of the faulty token: for a long string that
+// would send megabytes back to the page.
+TEST(PageMessage, KeepsTheReasonShortForALongFaultyString) {
+  auto message = read_page_message(envelope(R"({"text":")" + std::string(1 << 20, 'a') + "\x01\"}"));
+  ASSERT_FALSE(message.args);
+  EXPECT_LT(message.args.error().size(), 300u) << message.args.error().substr(0, 300);
+  EXPECT_EQ(message.args.error().rfind("invalid args `text` for command `plugin:store|set`: parse error", 0), 0u);
+}
+
 TEST(PageMessage, KeepsNestingUpToTheLimit) {
   // The envelope and the arguments are two levels; the value may use the other 510.
   auto message = read_page_message(envelope(R"({"value":)" + nested(510) + "}"));

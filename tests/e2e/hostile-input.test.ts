@@ -1,6 +1,6 @@
 // Hostile and unlucky input on the real application: malformed arguments to commands of every kind
-// are all answered, quickly, and leave the application answering; inherited inspector variables
-// open no port.
+// are all answered, quickly, and leave the application answering; a script's link click reaches no
+// opener; inherited inspector variables open no port.
 
 import { spawn } from "node:child_process"
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs"
