@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "reaper/protocol.hpp"
 

@@ -49,7 +49,7 @@ TEST(HeldStart, TheKeeperSeesTheProcessBeforeTheProgramRuns) {
   ASSERT_GT(admitted, 0);
   EXPECT_EQ(image_while_held, exe_of(::getpid())) << "the program had already been run";
   EXPECT_EQ(group_while_held, admitted) << "it leads its group before the keeper sees it";
-  EXPECT_EQ(output->stdout_bytes, "ran as " + std::to_string(admitted));
+  EXPECT_EQ(output->stdout_bytes, "ran as " + std::to_string(admitted) + "\n");
   EXPECT_EQ(output->code, 0);
 }
 

@@ -3,7 +3,7 @@
 // (no WebDriver: nothing here needs the page) and killed with SIGKILL at chosen moments.
 
 import { type ChildProcess, spawn } from "node:child_process"
-import { mkdtempSync, readFileSync, rmSync } from "node:fs"
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterEach, describe, expect, it } from "vitest"
@@ -67,6 +67,21 @@ function killed(app: ChildProcess): Promise<void> {
   })
 }
 
+/** The agent server the launch started (not a short-lived `larkspan-cli debug config`). */
+function serverOf(launch: BareLaunch): number | undefined {
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue
+    try {
+      const args = readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0")
+      if (!args[0]!.endsWith("/larkspan-cli") || !args.includes("serve")) continue
+      if (readFileSync(`/proc/${entry}/environ`, "utf8").includes(launch.home) && isAlive(Number(entry))) return Number(entry)
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return undefined
+}
+
 /** The reaper the application started: a child of it running `larkspan-reaper`. */
 function reaperOf(app: ChildProcess): number | undefined {
   return childProcesses(app.pid!).find((pid) => {
@@ -94,7 +109,7 @@ describe("the job reaper", () => {
     {
       moment: "during the server's start-up",
       env: { LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS: "20" },
-      ready: (launch: BareLaunch) => findProcess("larkspan-cli", launch.home),
+      ready: serverOf,
     },
     {
       moment: "after the server is up",
@@ -105,7 +120,7 @@ describe("the job reaper", () => {
   it.each(moments)("ends the server and its process group when the application is killed $moment", async ({ env, ready }) => {
     const launch = launchBare({ ...env, LARKSPAN_STANDIN_GROUP_HELPER: "1" })
     await waitFor("the moment", () => ready(launch), 15_000)
-    const server = await waitFor("the server", () => findProcess("larkspan-cli", launch.home), 5_000)
+    const server = await waitFor("the server", () => serverOf(launch), 5_000)
     const helper = await waitFor("the server's helper", () => findProcess("sleep", launch.home), 5_000)
     const reaper = reaperOf(launch.app)
     expect(reaper).toBeDefined()
@@ -127,7 +142,7 @@ describe("the job reaper", () => {
       const held = Number(await waitFor(what, () => paused.exec(launch.output())?.[1], 15_000))
       await killed(launch.app)
       await waitFor(`the held process ${held} to end (attempt ${attempt})`, () => ended(held), 3_000)
-      expect(findProcess("larkspan-cli", launch.home), `attempt ${attempt}`).toBeUndefined()
+      expect(serverOf(launch), `attempt ${attempt}`).toBeUndefined()
       const [{ app, home }] = launches.splice(0)
       app.kill("SIGKILL")
       rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
