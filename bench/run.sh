@@ -2,13 +2,13 @@
 # Builds the benchmark programs and runs every benchmark, or only the one named, printing their
 # figures.
 #   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [name] [runs of the start-up benchmarks, default 10]
-# Names: startup startup-ready home-ready health-poll ipc markdown log fetch events sync theme larkspan-cli.
+# Names: startup startup-ready home-ready health-poll ipc markdown markdown-stream log fetch events sync theme larkspan-cli.
 # The build folder must be configured already (with the stand-in, LARKSPAN_BUILD_SIDECAR=ON); the
 # benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${LARKSPAN_BUILD_DIR:-build}"
-names=(startup startup-ready home-ready health-poll ipc markdown log fetch events sync theme larkspan-cli)
+names=(startup startup-ready home-ready health-poll ipc markdown markdown-stream log fetch events sync theme larkspan-cli)
 if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
   [[ " ${names[*]} " == *" $1 "* ]] || { echo "unknown benchmark '$1'; one of: ${names[*]}" >&2; exit 2; }
   names=("$1")
@@ -23,6 +23,7 @@ targets_of() {
     health-poll | fetch | theme) echo larkspan larkspan-cli ;;
     ipc) echo larkspan-bench-ipc ;;
     markdown) echo larkspan-bench-markdown ;;
+    markdown-stream) echo larkspan ;;
     log) echo larkspan-bench-log ;;
     events) echo larkspan-cli ;;
     sync) ;;
@@ -56,6 +57,7 @@ run() {
     health-poll) node bench/health-poll/run.mjs --build-dir "$build_dir" ;;
     ipc) node bench/ipc/run.mjs --build-dir "$build_dir" ;;
     markdown) "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs ;;
+    markdown-stream) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/markdown-stream/vitest.config.ts ;;
     log) "$build_dir/bin/larkspan-bench-log" ;;
     fetch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/fetch/vitest.config.ts ;;
     theme) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" LARKSPAN_THEME_LAUNCHES="$runs" xvfb-run -a npx vitest run -c bench/theme/vitest.config.ts ;;

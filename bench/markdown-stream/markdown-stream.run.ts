@@ -60,7 +60,9 @@ function report(name: string, steps: Step[], finalNodes: number) {
       `nodes added+removed per update median ${quantile(touched, 0.5)}, p99 ${quantile(touched, 0.99)} ` +
       `(the finished view holds ${finalNodes} nodes)\n  median per stage: ` +
       STAGES.map((stage, index) => `${stage} ${fmt(quantile(steps.map((step) => step.stages[index]!), 0.5))}`).join(", ") +
-      " ms",
+      " ms\n  without the page-side converter (the application converts in the shell): " +
+      `median ${fmt(quantile(steps.map((step) => step.ms - step.stages[0]!), 0.5))} ms, ` +
+      `p99 ${fmt(quantile(steps.map((step) => step.ms - step.stages[0]!), 0.99))} ms`,
   )
 }
 
@@ -109,6 +111,11 @@ it("WebKitGTK and the shell's converter", async () => {
       )
     }
     report("WebKitGTK", steps, await session.execute<number>(finalNodesScript))
+    const rendered = await session.execute<number[]>(
+      `const view = document.querySelector('[data-testid="bench"]')
+      return [view.querySelectorAll("pre.shiki").length, view.querySelectorAll(".katex").length]`,
+    )
+    console.log(`WebKitGTK shows ${rendered[0]} highlighted code blocks and ${rendered[1]} typeset formulas`)
     await session.close()
   } finally {
     driver.kill("SIGTERM")

@@ -896,7 +896,7 @@ zorb <<< 42 >>> blip
 Inline: $x<y$ holds when $a^2 + b^2 = c^2$.
 
 $$
-egin{pmatrix} a & b \\ c & d \end{pmatrix}
+\begin{pmatrix} a & b \\\\ c & d \end{pmatrix}
 $$
 
 ## Raw HTML
