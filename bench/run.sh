@@ -2,13 +2,13 @@
 # Builds the benchmark programs and runs every benchmark, or only the one named, printing their
 # figures.
 #   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [name] [runs of the start-up benchmarks, default 10]
-# Names: startup startup-ready health-poll ipc markdown log fetch events larkspan-cli.
+# Names: startup startup-ready memory health-poll ipc markdown log fetch events larkspan-cli.
 # The build folder must be configured already (with the stand-in, LARKSPAN_BUILD_SIDECAR=ON); the
 # benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${LARKSPAN_BUILD_DIR:-build}"
-names=(startup startup-ready health-poll ipc markdown log fetch events larkspan-cli)
+names=(startup startup-ready memory health-poll ipc markdown log fetch events larkspan-cli)
 if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
   [[ " ${names[*]} " == *" $1 "* ]] || { echo "unknown benchmark '$1'; one of: ${names[*]}" >&2; exit 2; }
   names=("$1")
@@ -18,13 +18,14 @@ runs="${1:-10}"
 
 targets_of() {
   case "$1" in
-    startup) echo larkspan-bench-startup ;;
+    startup) echo larkspan larkspan-cli larkspan-bench-minimal-host ;;
+    memory) echo larkspan larkspan-cli ;;
     startup-ready) echo larkspan-bench-startup larkspan-cli ;;
     health-poll | fetch) echo larkspan larkspan-cli ;;
-    ipc) echo larkspan-bench-ipc ;;
-    markdown) echo larkspan-bench-markdown ;;
+    ipc) echo larkspan-bench-ipc larkspan-cli ;;
+    markdown) echo larkspan-bench-markdown larkspan ;;
     log) echo larkspan-bench-log ;;
-    events) echo larkspan-cli ;;
+    events) echo larkspan larkspan-cli ;;
     larkspan-cli) echo larkspan-cli-bench ;;
   esac
 }
@@ -45,16 +46,30 @@ for name in "${names[@]}"; do
 done
 cmake --build "$build_dir" --target $(printf '%s\n' "${targets[@]}" | sort -u)
 
+with_display() {
+  if [[ -n ${DISPLAY:-} ]]; then "$@"; else xvfb-run -a "$@"; fi
+}
+
 run() {
   case "$1" in
     startup) node bench/startup/run.mjs --build-dir "$build_dir" --runs "$runs" ;;
     startup-ready) node bench/startup-ready/run.mjs --build-dir "$build_dir" --runs "$runs" ;;
     health-poll) node bench/health-poll/run.mjs --build-dir "$build_dir" ;;
     ipc) node bench/ipc/run.mjs --build-dir "$build_dir" ;;
-    markdown) "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs ;;
+    # Refuses to run while another web engine runs (see bench/memory/run.mjs).
+    memory) node bench/memory/run.mjs --build-dir "$build_dir" ;;
+    markdown)
+      "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs
+      node bench/markdown/in-page.mjs --build-dir "$build_dir"
+      ;;
     log) "$build_dir/bin/larkspan-bench-log" ;;
     fetch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/fetch/vitest.config.ts ;;
-    events) LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" npx vitest run -c bench/events/vitest.config.ts ;;
+    # The in-app half runs the named build's application; it needs a display, so one is started
+    # here when there is none.
+    events)
+      LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" \
+        with_display npx vitest run -c bench/events/vitest.config.ts
+      ;;
     larkspan-cli)
       if [[ -x $build_dir/bin/larkspan-cli-bench ]]; then
         "$build_dir/bin/larkspan-cli-bench"

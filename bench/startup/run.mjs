@@ -1,18 +1,22 @@
-// Start-up benchmark: time from process start to the packed page's first painted frame, for the
-// shell and for the web engine's own MiniBrowser showing the same files, and their ratio.
+// Start-up benchmark: time from process start to the window's first frame and to the first painted
+// text, for the shipped `larkspan` and two yardsticks showing the same built page (a copy of dist/
+// with relative asset paths): a minimal WebKitGTK host (minimal_host.c, about twenty lines) and
+// WebKitGTK's MiniBrowser. Nothing is added to the measured programs: the driver watches a private
+// Xvfb's frame buffer.
 //
 //   node bench/startup/run.mjs [--build-dir build] [--runs 10]
 //
-// The page's beacon script (bench-beacon.js) posts to a local HTTP server two animation frames
-// after the application's entry module ran. Runs are interleaved; each has a fresh home folder.
-// The first run of each program is reported on its own (caches of the machine are not dropped).
-import { readFileSync } from "node:fs"
+// "First frame": the first pixel of the window's 800×600 area that is not the empty screen's black.
+// "First text": at least 16 distinct colours in that area below its top 60 pixels (anti-aliased
+// glyphs; MiniBrowser's toolbar is above that line). The screen is sampled about every millisecond.
+// Runs are interleaved; each has a fresh home folder. The first run of each program is reported
+// on its own (caches of the machine are not dropped).
 import { resolve } from "node:path"
 import { parseArgs } from "node:util"
-import { startBeaconServer } from "./beacon-server.mjs"
-import { ensureDisplay } from "../common/display.mjs"
-import { launch } from "./launch.mjs"
+import { pageCopy } from "../common/page-copy.mjs"
+import { startScreen } from "../common/screen.mjs"
 import { median } from "../common/stats.mjs"
+import { launch } from "./launch.mjs"
 
 const repoRoot = resolve(import.meta.dirname, "../..")
 const { values } = parseArgs({
@@ -23,43 +27,55 @@ const { values } = parseArgs({
 })
 const buildDir = resolve(repoRoot, values["build-dir"])
 const runs = Number(values.runs)
-const benchDist = resolve(buildDir, "bench/startup/dist")
 const miniBrowser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+const windowArea = { left: 0, top: 0, right: 800, bottom: 600 }
+const textArea = { ...windowArea, top: 60 }
+const kTextColours = 16
+const kTimeoutMs = 30_000
 
-// The shell's page cannot be given a URL fragment, so it uses the port baked into the beacon.
-const port = Number(/kDefaultPort = (\d+)/.exec(readFileSync(resolve(benchDist, "bench-beacon.js"), "utf8"))[1])
-const pageUrl = `file://${benchDist}/index.html#port=${port}`
-
+const page = pageCopy(repoRoot)
 const programs = {
-  larkspan: { command: resolve(buildDir, "bin/larkspan-bench-startup"), args: [] },
+  larkspan: { command: resolve(buildDir, "bin/larkspan"), args: [] },
+  "minimal host": { command: resolve(buildDir, "bin/larkspan-bench-minimal-host"), args: [page.url] },
   // File URLs have an opaque origin: without file access the page's module scripts are refused.
-  MiniBrowser: { command: miniBrowser, args: ["--allow-file-access-from-file-urls=true", pageUrl] },
+  MiniBrowser: { command: miniBrowser, args: ["--allow-file-access-from-file-urls=true", page.url] },
 }
+const names = Object.keys(programs)
 
-const display = await ensureDisplay()
-const beacon = await startBeaconServer(port)
-const samples = { larkspan: [], MiniBrowser: [] }
+const screen = await startScreen()
+const samples = Object.fromEntries(names.map((name) => [name, []]))
 const first = {}
 try {
-  for (const name of Object.keys(programs)) first[name] = await measure(name)
+  for (const name of names) first[name] = await measure(name)
   for (let i = 0; i < runs; i++) {
-    const order = i % 2 === 0 ? ["larkspan", "MiniBrowser"] : ["MiniBrowser", "larkspan"]
+    const order = names.map((_, k) => names[(k + i) % names.length])
     for (const name of order) samples[name].push(await measure(name))
   }
 } finally {
-  beacon.close()
-  display.stop()
+  screen.stop()
+  page.dispose()
 }
 report()
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
+
 async function measure(name) {
+  while (screen.distinctColours(windowArea) > 1) await sleep(20)
   const { command, args } = programs[name]
-  const painted = beacon.next("/painted")
-  const app = launch(command, args, display.env)
+  const app = launch(command, args, screen.env)
+  let exited = null
+  app.failed.catch((error) => (exited = error))
   try {
-    const paint = await Promise.race([painted, app.failed])
-    if (!paint.rendered) throw new Error(`${name}: the page painted without the application's content`)
-    return { total: paint.receivedAt - app.startedAt, page: paint.painted }
+    let frame = 0
+    for (;;) {
+      const now = performance.now()
+      if (exited) throw exited
+      if (now - app.startedAt > kTimeoutMs) throw new Error(`no text within ${kTimeoutMs / 1000} s`)
+      if (!frame && (screen.distinctColours(windowArea, 2) > 1 || screen.distinctColours(windowArea) === 1 && !isBlack()))
+        frame = now - app.startedAt
+      if (frame && screen.distinctColours(textArea, kTextColours) >= kTextColours) return { frame, text: now - app.startedAt }
+      await sleep(1)
+    }
   } catch (error) {
     throw new Error(`${name}: ${error.message}\n--- output ---\n${app.output()}`)
   } finally {
@@ -67,20 +83,32 @@ async function measure(name) {
   }
 }
 
+function isBlack() {
+  return screen.pixel(0, 0) === 0
+}
 
 function report() {
   const ms = (value) => `${value.toFixed(0).padStart(6)} ms`
-  console.log(`start-up to first paint, ${runs} interleaved runs each after one first run (Xvfb)`)
-  console.log(`${"".padEnd(12)}${"first".padStart(9)}${"median".padStart(10)}${"min".padStart(10)}${"max".padStart(10)}  page part (median)`)
+  console.log(`start-up from process start, ${runs} interleaved runs each after one first run (Xvfb)`)
+  console.log(`${"".padEnd(14)}${"".padEnd(12)}${"first".padStart(9)}${"median".padStart(10)}${"min".padStart(10)}${"max".padStart(10)}`)
   const medians = {}
   for (const [name, list] of Object.entries(samples)) {
-    const totals = list.map((s) => s.total)
-    medians[name] = median(totals)
-    console.log(
-      `${name.padEnd(12)}${ms(first[name].total)}${ms(medians[name]).padStart(10)}${ms(Math.min(...totals)).padStart(10)}` +
-        `${ms(Math.max(...totals)).padStart(10)}  ${ms(median(list.map((s) => s.page)))}`,
-    )
+    medians[name] = {}
+    for (const [key, title] of [
+      ["frame", "first frame"],
+      ["text", "first text"],
+    ]) {
+      const values = list.map((s) => s[key])
+      medians[name][key] = median(values)
+      console.log(
+        `${name.padEnd(14)}${title.padEnd(12)}${ms(first[name][key])}${ms(medians[name][key]).padStart(10)}` +
+          `${ms(Math.min(...values)).padStart(10)}${ms(Math.max(...values)).padStart(10)}`,
+      )
+    }
   }
-  console.log(`ratio larkspan / MiniBrowser (medians): ${(medians.larkspan / medians.MiniBrowser).toFixed(2)}`)
-  console.log("page part: from the page's navigation start to the beacon's frame (performance.now())")
+  for (const other of ["minimal host", "MiniBrowser"])
+    console.log(
+      `ratio larkspan / ${other} (medians): first text ${(medians.larkspan.text / medians[other].text).toFixed(2)}, ` +
+        `first frame ${(medians.larkspan.frame / medians[other].frame).toFixed(2)}`,
+    )
 }
