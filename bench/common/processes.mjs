@@ -37,13 +37,14 @@ export function processesOf(rootPid, list = listProcesses()) {
 }
 
 /**
- * Proportional, resident and unique (private) set size in KiB, from /proc/<pid>/smaps_rollup. The
- * unique size does not depend on what other processes map.
+ * Proportional and resident set size, and the private dirty memory (heaps, buffers: what no
+ * other process can share, so it does not change when another program maps the same libraries),
+ * in KiB, from /proc/<pid>/smaps_rollup.
  */
 export function memoryOf(pid) {
   const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8")
   const kib = (key) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, "m").exec(text)?.[1] ?? Number.NaN)
-  return { pss: kib("Pss"), rss: kib("Rss"), uss: kib("Private_Clean") + kib("Private_Dirty") }
+  return { pss: kib("Pss"), rss: kib("Rss"), dirty: kib("Private_Dirty") }
 }
 
 export function signalAll(pids, signal) {

@@ -74,10 +74,10 @@ export const streamScript = `
 export const markScript = `
   const [calls] = args
   const invoke = window.__PLATFORM__.core.invoke
-  for (let i = 0; i < 200; i++) await invoke("plugin:bench|mark")
-  await invoke("plugin:bench|marks")
-  for (let i = 0; i < calls; i++) await invoke("plugin:bench|mark")
-  const gaps = await invoke("plugin:bench|marks")
+  for (let i = 0; i < 200; i++) await invoke("plugin:bench|mark", {})
+  await invoke("plugin:bench|marks", {})
+  for (let i = 0; i < calls; i++) await invoke("plugin:bench|mark", {})
+  const gaps = await invoke("plugin:bench|marks", {})
   return gaps.map((us) => us / 1000)
 `
 

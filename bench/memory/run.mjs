@@ -10,8 +10,8 @@
 // the same time (another larkspan, a WebKit web process, a Chromium) lowers every figure: the
 // benchmark refuses to start while one runs, and a sample taken while one ran is thrown away and
 // taken again. `--wait N` waits up to N seconds for such processes to end instead of refusing;
-// `--under-contention` measures anyway and says so (compare its USS, the private memory, which
-// other processes do not change).
+// `--under-contention` measures anyway and says so (compare its private dirty memory, which other
+// processes do not change).
 // "Shown" means the program's window put more than a few colours on the private Xvfb screen.
 import { spawn } from "node:child_process"
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from "node:fs"
@@ -221,7 +221,7 @@ function report() {
   )
   if (contended)
     console.log(
-      `UNDER CONTENTION: other web engine processes ran during ${contended} of the samples, so their PSS is too low; USS is not affected`,
+      `UNDER CONTENTION: other web engine processes ran during ${contended} of the samples, so their PSS is too low; private dirty is not affected`,
     )
   if (retakes) console.log(`(${retakes} samples taken again because another web engine ran meanwhile)`)
   const totals = {}
@@ -230,8 +230,8 @@ function report() {
     const pss = list.map((s) => s.reduce((sum, p) => sum + p.pss, 0))
     const rss = list.map((s) => s.reduce((sum, p) => sum + p.rss, 0))
     totals[name] = median(pss)
-    const uss = list.map((s) => s.reduce((sum, p) => sum + p.uss, 0))
-    console.log(`${name.padEnd(34)} PSS ${range(pss)}   RSS ${range(rss)}   USS ${range(uss)}`)
+    const dirty = list.map((s) => s.reduce((sum, p) => sum + p.dirty, 0))
+    console.log(`${name.padEnd(34)} PSS ${range(pss)}   RSS ${range(rss)}   private dirty ${range(dirty)}`)
     const labels = [...new Set(list.flatMap((s) => s.map((p) => p.label)))]
     const rows = labels.map((l) => {
       const per = list.map((s) => s.filter((p) => p.label === l))
@@ -240,18 +240,18 @@ function report() {
         count: median(per.map((ps) => ps.length)),
         pss: per.map((ps) => ps.reduce((sum, p) => sum + p.pss, 0)),
         rss: per.map((ps) => ps.reduce((sum, p) => sum + p.rss, 0)),
-        uss: per.map((ps) => ps.reduce((sum, p) => sum + p.uss, 0)),
+        dirty: per.map((ps) => ps.reduce((sum, p) => sum + p.dirty, 0)),
       }
     })
     rows.sort((a, b) => median(b.pss) - median(a.pss))
     for (const row of rows)
       console.log(
-        `  ${`${row.l}${row.count > 1 ? ` ×${row.count}` : ""}`.padEnd(32)} PSS ${range(row.pss)}   RSS ${range(row.rss)}   USS ${range(row.uss)}`,
+        `  ${`${row.l}${row.count > 1 ? ` ×${row.count}` : ""}`.padEnd(32)} PSS ${range(row.pss)}   RSS ${range(row.rss)}   private dirty ${range(row.dirty)}`,
       )
   }
-  const ussTotals = Object.fromEntries(names.map((n) => [n, median(samples[n].map((s) => s.reduce((sum, p) => sum + p.uss, 0)))]))
+  const dirtyTotals = Object.fromEntries(names.map((n) => [n, median(samples[n].map((s) => s.reduce((sum, p) => sum + p.dirty, 0)))]))
   if (totals.larkspan && totals.Chromium)
-    console.log(`ratio larkspan / Chromium (USS medians): ${(ussTotals.larkspan / ussTotals.Chromium).toFixed(2)}`)
+    console.log(`ratio larkspan / Chromium (private dirty medians): ${(dirtyTotals.larkspan / dirtyTotals.Chromium).toFixed(2)}`)
   if (totals.larkspan && totals.Chromium)
     console.log(`ratio larkspan / Chromium (PSS medians): ${(totals.larkspan / totals.Chromium).toFixed(2)}`)
   if (totals.larkspan && totals.MiniBrowser)

@@ -6,9 +6,10 @@
 //
 //   node bench/startup/run.mjs [--build-dir build] [--runs 10]
 //
-// "First frame": the first pixel of the window's 800×600 area that is not the empty screen's black.
-// "First text": at least 16 distinct colours in that area below its top 60 pixels (anti-aliased
-// glyphs; MiniBrowser's toolbar is above that line). The screen is sampled about every millisecond.
+// "First frame": the first change of the 800×600 window's centre after the window appeared empty.
+// "First text": at least 16 distinct colours in the window's page area (anti-aliased glyphs; below
+// MiniBrowser's toolbar). The screen is sampled about every millisecond. Outside the shell the
+// front end has no platform and paints its background only, so the yardsticks have no first text.
 // Runs are interleaved; each has a fresh home folder. The first run of each program is reported
 // on its own (caches of the machine are not dropped).
 import { resolve } from "node:path"
@@ -29,16 +30,19 @@ const buildDir = resolve(repoRoot, values["build-dir"])
 const runs = Number(values.runs)
 const miniBrowser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 const windowArea = { left: 0, top: 0, right: 800, bottom: 600 }
-const textArea = { ...windowArea, top: 60 }
 const kTextColours = 16
 const kTimeoutMs = 30_000
+const kSettleMs = 1000
+const kNoTextMs = 5000
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
 const page = pageCopy(repoRoot)
 const programs = {
-  larkspan: { command: resolve(buildDir, "bin/larkspan"), args: [] },
-  "minimal host": { command: resolve(buildDir, "bin/larkspan-bench-minimal-host"), args: [page.url] },
+  larkspan: { command: resolve(buildDir, "bin/larkspan"), args: [], pageTop: 0 },
+  "minimal host": { command: resolve(buildDir, "bin/larkspan-bench-minimal-host"), args: [page.url], pageTop: 0 },
   // File URLs have an opaque origin: without file access the page's module scripts are refused.
-  MiniBrowser: { command: miniBrowser, args: ["--allow-file-access-from-file-urls=true", page.url] },
+  // The page starts below MiniBrowser's toolbar.
+  MiniBrowser: { command: miniBrowser, args: ["--allow-file-access-from-file-urls=true", page.url], pageTop: 48 },
 }
 const names = Object.keys(programs)
 
@@ -57,25 +61,34 @@ try {
 }
 report()
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
-
 async function measure(name) {
   while (screen.distinctColours(windowArea) > 1) await sleep(20)
-  const { command, args } = programs[name]
+  const { command, args, pageTop } = programs[name]
+  const textArea = { ...windowArea, top: pageTop }
   const app = launch(command, args, screen.env)
   let exited = null
   app.failed.catch((error) => (exited = error))
   try {
-    let frame = 0
+    const centre = []
+    let shown = 0
+    let text = null
     for (;;) {
-      const now = performance.now()
+      const now = performance.now() - app.startedAt
       if (exited) throw exited
-      if (now - app.startedAt > kTimeoutMs) throw new Error(`no text within ${kTimeoutMs / 1000} s`)
-      if (!frame && (screen.distinctColours(windowArea, 2) > 1 || screen.distinctColours(windowArea) === 1 && !isBlack()))
-        frame = now - app.startedAt
-      if (frame && screen.distinctColours(textArea, kTextColours) >= kTextColours) return { frame, text: now - app.startedAt }
+      if (now > kTimeoutMs) throw new Error(`nothing shown within ${kTimeoutMs / 1000} s`)
+      centre.push([now, screen.pixel(400, 300)])
+      if (!shown && centre.at(-1)[1] !== 0) shown = now
+      if (shown && text === null && screen.distinctColours(textArea, kTextColours) >= kTextColours) text = now
+      // Watched on until the page has settled: a while after its text, or long after the window showed.
+      if (shown && (text !== null ? now - text > kSettleMs : now - shown > kNoTextMs)) break
       await sleep(1)
     }
+    // The page's first frame: the first change of the window's centre after the window appeared
+    // (the toolkit's or the engine's empty background); the appearance itself if the page's
+    // background is the same colour.
+    const start = centre.findIndex(([, colour]) => colour !== 0)
+    const change = centre.slice(start).find(([, colour]) => colour !== centre[start][1])
+    return { frame: change ? change[0] : centre[start][0], text }
   } catch (error) {
     throw new Error(`${name}: ${error.message}\n--- output ---\n${app.output()}`)
   } finally {
@@ -83,14 +96,10 @@ async function measure(name) {
   }
 }
 
-function isBlack() {
-  return screen.pixel(0, 0) === 0
-}
-
 function report() {
-  const ms = (value) => `${value.toFixed(0).padStart(6)} ms`
+  const ms = (value) => (value === null || Number.isNaN(value) ? "—" : `${value.toFixed(0)} ms`).padStart(9)
   console.log(`start-up from process start, ${runs} interleaved runs each after one first run (Xvfb)`)
-  console.log(`${"".padEnd(14)}${"".padEnd(12)}${"first".padStart(9)}${"median".padStart(10)}${"min".padStart(10)}${"max".padStart(10)}`)
+  console.log(`${"".padEnd(14)}${"".padEnd(12)}${"first".padStart(9)}${"median".padStart(9)}${"min".padStart(9)}${"max".padStart(9)}`)
   const medians = {}
   for (const [name, list] of Object.entries(samples)) {
     medians[name] = {}
@@ -98,17 +107,23 @@ function report() {
       ["frame", "first frame"],
       ["text", "first text"],
     ]) {
-      const values = list.map((s) => s[key])
-      medians[name][key] = median(values)
+      const values = list.map((s) => s[key]).filter((v) => v !== null)
+      medians[name][key] = values.length === list.length ? median(values) : null
+      const some = values.length > 0
       console.log(
-        `${name.padEnd(14)}${title.padEnd(12)}${ms(first[name][key])}${ms(medians[name][key]).padStart(10)}` +
-          `${ms(Math.min(...values)).padStart(10)}${ms(Math.max(...values)).padStart(10)}`,
+        `${name.padEnd(14)}${title.padEnd(12)}${ms(first[name][key])}${ms(medians[name][key])}` +
+          `${ms(some ? Math.min(...values) : null)}${ms(some ? Math.max(...values) : null)}` +
+          `${some && values.length < list.length ? `  (text in ${values.length} of ${list.length} runs)` : ""}`,
       )
     }
   }
-  for (const other of ["minimal host", "MiniBrowser"])
+  for (const other of ["minimal host", "MiniBrowser"]) {
+    const frame = (medians.larkspan.frame / medians[other].frame).toFixed(2)
+    const text = medians[other].text ? (medians.larkspan.text / medians[other].text).toFixed(2) : "—"
+    const textToFrame = medians.larkspan.text ? (medians.larkspan.text / medians[other].frame).toFixed(2) : "—"
     console.log(
-      `ratio larkspan / ${other} (medians): first text ${(medians.larkspan.text / medians[other].text).toFixed(2)}, ` +
-        `first frame ${(medians.larkspan.frame / medians[other].frame).toFixed(2)}`,
+      `ratio larkspan / ${other} (medians): first frame ${frame}, first text ${text}, ` +
+        `larkspan's first text / ${other}'s first frame ${textToFrame}`,
     )
+  }
 }
