@@ -8,7 +8,6 @@
 // is loaded into the page by the driver. Messages come from the native benchmark's corpus.
 import { execFileSync } from "node:child_process"
 import { readFileSync } from "node:fs"
-import { createRequire } from "node:module"
 import { resolve } from "node:path"
 import { parseArgs } from "node:util"
 import { createServer } from "vite"
@@ -22,7 +21,7 @@ const { values } = parseArgs({
 const buildDir = resolve(repoRoot, values["build-dir"])
 const kSamples = 5
 const messages = JSON.parse(execFileSync(resolve(buildDir, "bin/larkspan-bench-markdown"), ["--messages"], { encoding: "utf8" }))
-const markedSource = readFileSync(createRequire(import.meta.url).resolve("marked/lib/marked.umd.js"), "utf8")
+const markedSource = readFileSync(resolve(repoRoot, "node_modules/marked/lib/marked.umd.js"), "utf8")
 
 // One sample: convert `text` repeatedly for about 200 ms; milliseconds per conversion.
 const sampleScript = `

@@ -8,7 +8,7 @@
 //
 // "First frame": the first change of the 800×600 window's centre after the window appeared empty.
 // "First text": at least 16 distinct colours in the window's page area (anti-aliased glyphs; below
-// MiniBrowser's toolbar). The screen is sampled about every millisecond. Outside the shell the
+// MiniBrowser's toolbar). Both count only once they hold for 50 ms. The screen is sampled about every millisecond. Outside the shell the
 // front end has no platform and paints its background only, so the yardsticks have no first text.
 // Runs are interleaved; each has a fresh home folder. The first run of each program is reported
 // on its own (caches of the machine are not dropped).
@@ -34,6 +34,7 @@ const kTextColours = 16
 const kTimeoutMs = 30_000
 const kSettleMs = 1000
 const kNoTextMs = 5000
+const kSteadyMs = 50
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
 const page = pageCopy(repoRoot)
@@ -72,13 +73,19 @@ async function measure(name) {
     const centre = []
     let shown = 0
     let text = null
+    let textSeen = null
     for (;;) {
       const now = performance.now() - app.startedAt
       if (exited) throw exited
       if (now > kTimeoutMs) throw new Error(`nothing shown within ${kTimeoutMs / 1000} s`)
       centre.push([now, screen.pixel(400, 300)])
       if (!shown && centre.at(-1)[1] !== 0) shown = now
-      if (shown && text === null && screen.distinctColours(textArea, kTextColours) >= kTextColours) text = now
+      // Text counts once it stays: a window being mapped can show a frame of leftover pixels.
+      if (shown && text === null) {
+        if (screen.distinctColours(textArea, kTextColours) < kTextColours) textSeen = null
+        else if (textSeen === null) textSeen = now
+        else if (now - textSeen >= kSteadyMs) text = textSeen
+      }
       // Watched on until the page has settled: a while after its text, or long after the window showed.
       if (shown && (text !== null ? now - text > kSettleMs : now - shown > kNoTextMs)) break
       await sleep(1)
@@ -87,8 +94,18 @@ async function measure(name) {
     // (the toolkit's or the engine's empty background); the appearance itself if the page's
     // background is the same colour.
     const start = centre.findIndex(([, colour]) => colour !== 0)
-    const change = centre.slice(start).find(([, colour]) => colour !== centre[start][1])
-    return { frame: change ? change[0] : centre[start][0], text }
+    const steady = (i) => {
+      for (let k = i; k < centre.length && centre[k][0] - centre[i][0] < kSteadyMs; k++)
+        if (centre[k][1] !== centre[i][1]) return false
+      return true
+    }
+    let frame = centre[start][0]
+    for (let i = start; i < centre.length; i++)
+      if (centre[i][1] !== centre[start][1] && steady(i)) {
+        frame = centre[i][0]
+        break
+      }
+    return { frame, text }
   } catch (error) {
     throw new Error(`${name}: ${error.message}\n--- output ---\n${app.output()}`)
   } finally {
