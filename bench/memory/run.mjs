@@ -12,6 +12,8 @@
 // taken again. `--wait N` waits up to N seconds for such processes to end instead of refusing;
 // `--under-contention` measures anyway and says so (compare its private dirty memory, which other
 // processes do not change).
+// "PSS alone" divides each page only among the launch's own processes (bench/common/own-pss.mjs):
+// what PSS would be with no other program sharing pages, an upper bound unaffected by contention.
 // "Shown" means the program's window put more than a few colours on the private Xvfb screen.
 import { spawn } from "node:child_process"
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from "node:fs"
@@ -19,6 +21,7 @@ import { tmpdir } from "node:os"
 import { basename, join, resolve } from "node:path"
 import { parseArgs } from "node:util"
 import { listProcesses, memoryOf, processesOf, signalAll } from "../common/processes.mjs"
+import { ownPss } from "../common/own-pss.mjs"
 import { pageCopy } from "../common/page-copy.mjs"
 import { startScreen } from "../common/screen.mjs"
 import { median } from "../common/stats.mjs"
@@ -179,9 +182,10 @@ async function measure(name) {
       contended++
     }
     const processes = []
+    const alone = ownPss(tree.map((p) => p.pid))
     for (const p of tree) {
       try {
-        processes.push({ label: label(p), ...memoryOf(p.pid) })
+        processes.push({ label: label(p), ...memoryOf(p.pid), alone: alone.get(p.pid) ?? Number.NaN })
       } catch {
         // ended meanwhile (a short-lived helper)
       }
@@ -225,13 +229,16 @@ function report() {
     )
   if (retakes) console.log(`(${retakes} samples taken again because another web engine ran meanwhile)`)
   const totals = {}
+  const aloneTotals = {}
   for (const name of names) {
     const list = samples[name]
     const pss = list.map((s) => s.reduce((sum, p) => sum + p.pss, 0))
     const rss = list.map((s) => s.reduce((sum, p) => sum + p.rss, 0))
     totals[name] = median(pss)
     const dirty = list.map((s) => s.reduce((sum, p) => sum + p.dirty, 0))
-    console.log(`${name.padEnd(34)} PSS ${range(pss)}   RSS ${range(rss)}   private dirty ${range(dirty)}`)
+    const alone = list.map((s) => s.reduce((sum, p) => sum + p.alone, 0))
+    aloneTotals[name] = median(alone)
+    console.log(`${name.padEnd(34)} PSS ${range(pss)}   PSS alone ${range(alone)}   RSS ${range(rss)}   private dirty ${range(dirty)}`)
     const labels = [...new Set(list.flatMap((s) => s.map((p) => p.label)))]
     const rows = labels.map((l) => {
       const per = list.map((s) => s.filter((p) => p.label === l))
@@ -241,17 +248,20 @@ function report() {
         pss: per.map((ps) => ps.reduce((sum, p) => sum + p.pss, 0)),
         rss: per.map((ps) => ps.reduce((sum, p) => sum + p.rss, 0)),
         dirty: per.map((ps) => ps.reduce((sum, p) => sum + p.dirty, 0)),
+        alone: per.map((ps) => ps.reduce((sum, p) => sum + p.alone, 0)),
       }
     })
     rows.sort((a, b) => median(b.pss) - median(a.pss))
     for (const row of rows)
       console.log(
-        `  ${`${row.l}${row.count > 1 ? ` ×${row.count}` : ""}`.padEnd(32)} PSS ${range(row.pss)}   RSS ${range(row.rss)}   private dirty ${range(row.dirty)}`,
+        `  ${`${row.l}${row.count > 1 ? ` ×${row.count}` : ""}`.padEnd(32)} PSS ${range(row.pss)}   PSS alone ${range(row.alone)}   RSS ${range(row.rss)}   private dirty ${range(row.dirty)}`,
       )
   }
   const dirtyTotals = Object.fromEntries(names.map((n) => [n, median(samples[n].map((s) => s.reduce((sum, p) => sum + p.dirty, 0)))]))
   if (totals.larkspan && totals.Chromium)
     console.log(`ratio larkspan / Chromium (private dirty medians): ${(dirtyTotals.larkspan / dirtyTotals.Chromium).toFixed(2)}`)
+  if (totals.larkspan && totals.Chromium)
+    console.log(`ratio larkspan / Chromium (PSS alone medians): ${(aloneTotals.larkspan / aloneTotals.Chromium).toFixed(2)}`)
   if (totals.larkspan && totals.Chromium)
     console.log(`ratio larkspan / Chromium (PSS medians): ${(totals.larkspan / totals.Chromium).toFixed(2)}`)
   if (totals.larkspan && totals.MiniBrowser)
