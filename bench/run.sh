@@ -4,7 +4,8 @@
 #   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [name] [runs of the start-up benchmarks, default 10]
 # Names: startup startup-ready memory health-poll ipc markdown log fetch events larkspan-cli.
 # The build folder must be configured already (with the stand-in, LARKSPAN_BUILD_SIDECAR=ON); the
-# benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb.
+# benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb
+# (startup and memory always do: they read its frame buffer to see when a window shows something).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${LARKSPAN_BUILD_DIR:-build}"
