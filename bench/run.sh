@@ -2,13 +2,34 @@
 # Builds the benchmark programs and runs every benchmark, or only the one named, printing their
 # figures.
 #   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [name] [runs of the start-up benchmarks, default 10]
-# Names: startup startup-ready home-ready health-poll ipc markdown markdown-stream log fetch events sync theme larkspan-cli.
+    # Refuses to run while another web engine runs (see bench/memory/run.mjs).
+    memory) node bench/memory/run.mjs --build-dir "$build_dir" ;;
+    markdown)
+      "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs
+      node bench/markdown/in-page.mjs --build-dir "$build_dir"
+      ;;
+    markdown-stream) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/markdown-stream/vitest.config.ts ;;
+    log) "$build_dir/bin/larkspan-bench-log" ;;
+    fetch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/fetch/vitest.config.ts ;;
+    theme) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" LARKSPAN_THEME_LAUNCHES="$runs" with_display npx vitest run -c bench/theme/vitest.config.ts ;;
+    # The in-app half runs the named build's application; it needs a display, so one is started
+    # here when there is none.
+    events)
+      LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" \
+        with_display npx vitest run -c bench/events/vitest.config.ts
+      ;;
+    sync) npx vitest run -c bench/sync/vitest.config.ts ;;
 # The build folder must be configured already (with the stand-in, LARKSPAN_BUILD_SIDECAR=ON); the
-# benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb.
+# benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb
+# (startup and memory always do: they read its frame buffer to see when a window shows something).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${LARKSPAN_BUILD_DIR:-build}"
+<<<<<<< HEAD
 names=(startup startup-ready home-ready health-poll ipc markdown markdown-stream log fetch events sync theme larkspan-cli)
+=======
+names=(startup startup-ready memory health-poll ipc markdown log fetch events larkspan-cli)
+>>>>>>> wt/i34b
 if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
   [[ " ${names[*]} " == *" $1 "* ]] || { echo "unknown benchmark '$1'; one of: ${names[*]}" >&2; exit 2; }
   names=("$1")
@@ -18,6 +39,7 @@ runs="${1:-10}"
 
 targets_of() {
   case "$1" in
+<<<<<<< HEAD
     startup) echo larkspan-bench-startup ;;
     startup-ready | home-ready) echo larkspan-bench-startup larkspan-cli ;;
     health-poll | fetch | theme) echo larkspan larkspan-cli ;;
@@ -27,6 +49,16 @@ targets_of() {
     log) echo larkspan-bench-log ;;
     events) echo larkspan-cli ;;
     sync) ;;
+=======
+    startup) echo larkspan larkspan-cli larkspan-bench-minimal-host ;;
+    memory) echo larkspan larkspan-cli ;;
+    startup-ready) echo larkspan-bench-startup larkspan-cli ;;
+    health-poll | fetch) echo larkspan larkspan-cli ;;
+    ipc) echo larkspan-bench-ipc larkspan-cli ;;
+    markdown) echo larkspan-bench-markdown larkspan ;;
+    log) echo larkspan-bench-log ;;
+    events) echo larkspan larkspan-cli ;;
+>>>>>>> wt/i34b
     larkspan-cli) echo larkspan-cli-bench ;;
   esac
 }
@@ -49,6 +81,10 @@ if ((${#targets[@]})); then
   cmake --build "$build_dir" --target $(printf '%s\n' "${targets[@]}" | sort -u)
 fi
 
+with_display() {
+  if [[ -n ${DISPLAY:-} ]]; then "$@"; else xvfb-run -a "$@"; fi
+}
+
 run() {
   case "$1" in
     startup) node bench/startup/run.mjs --build-dir "$build_dir" --runs "$runs" ;;
@@ -56,6 +92,7 @@ run() {
     home-ready) node bench/home-ready/run.mjs --build-dir "$build_dir" --runs "$runs" ;;
     health-poll) node bench/health-poll/run.mjs --build-dir "$build_dir" ;;
     ipc) node bench/ipc/run.mjs --build-dir "$build_dir" ;;
+<<<<<<< HEAD
     markdown) "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs ;;
     markdown-stream) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/markdown-stream/vitest.config.ts ;;
     log) "$build_dir/bin/larkspan-bench-log" ;;
@@ -63,6 +100,22 @@ run() {
     theme) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" LARKSPAN_THEME_LAUNCHES="$runs" xvfb-run -a npx vitest run -c bench/theme/vitest.config.ts ;;
     events) LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" npx vitest run -c bench/events/vitest.config.ts ;;
     sync) npx vitest run -c bench/sync/vitest.config.ts ;;
+=======
+    # Refuses to run while another web engine runs (see bench/memory/run.mjs).
+    memory) node bench/memory/run.mjs --build-dir "$build_dir" ;;
+    markdown)
+      "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs
+      node bench/markdown/in-page.mjs --build-dir "$build_dir"
+      ;;
+    log) "$build_dir/bin/larkspan-bench-log" ;;
+    fetch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/fetch/vitest.config.ts ;;
+    # The in-app half runs the named build's application; it needs a display, so one is started
+    # here when there is none.
+    events)
+      LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" \
+        with_display npx vitest run -c bench/events/vitest.config.ts
+      ;;
+>>>>>>> wt/i34b
     larkspan-cli)
       if [[ -x $build_dir/bin/larkspan-cli-bench ]]; then
         "$build_dir/bin/larkspan-cli-bench"

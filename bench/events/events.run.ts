@@ -10,6 +10,7 @@
 import { performance } from "node:perf_hooks"
 import { afterAll, beforeAll, it } from "vitest"
 import { FLUSH_INTERVAL, type QueuedEvent, startGlobalEventStream } from "../../web/src/context/global-events"
+import { EventStreamParser } from "../../web/src/sdk/sse"
 import { sleep, type Standin, startStandin } from "../../tests/sidecar/standin"
 
 const PROBE_DIRECTORY = "/bench/probe"
@@ -108,6 +109,46 @@ async function latency(samples: number, load: number) {
   const sorted = [...delays].sort((a, b) => a - b)
   return { samples: probeSeq, received: delays.length, median: percentile(sorted, 50), p99: percentile(sorted, 99) }
 }
+
+/**
+ * One event of `size` bytes fed to the event-stream reader in chunks of `chunk` characters, as a
+ * large tool output arrives: the longest single push (the longest block of the page's main thread
+ * the reader causes), all pushes together, and the parse of the finished event's JSON.
+ */
+function largeEvent(size: number, chunk: number) {
+  const event = JSON.stringify({ type: "message.part.updated", properties: { output: "x".repeat(size) } })
+  const text = `id: 1\nevent: message\ndata: ${event}\n\n`
+  const parser = new EventStreamParser()
+  let longest = 0
+  let total = 0
+  let parsed = 0
+  for (let at = 0; at < text.length; at += chunk) {
+    const start = performance.now()
+    const events = parser.push(text.slice(at, at + chunk))
+    for (const item of events) parsed += (JSON.parse(item.data!) as { properties: { output: string } }).properties.output.length
+    const spent = performance.now() - start
+    total += spent
+    longest = Math.max(longest, spent)
+  }
+  if (parsed !== size) throw new Error(`the large event arrived with ${parsed} of ${size} bytes`)
+  return { chunks: Math.ceil(text.length / chunk), longest, total }
+}
+
+it("event stream: one large event in small chunks", () => {
+  const rows: string[] = []
+  for (const size of [1 << 20, 5 << 20]) {
+    // The first run warms the JIT; the figure is the median run of five by longest push.
+    largeEvent(size, 16 << 10)
+    const runs = Array.from({ length: 5 }, () => largeEvent(size, 16 << 10)).sort((a, b) => a.longest - b.longest)
+    const mid = runs[2]!
+    rows.push(
+      `large event ${(size / (1 << 20)).toFixed(0)} MiB in ${mid.chunks} chunks of 16 KiB: longest push ` +
+        `${mid.longest.toFixed(2)} ms (range ${runs[0]!.longest.toFixed(2)}–${runs[4]!.longest.toFixed(2)} over 5 runs), ` +
+        `all pushes ${mid.total.toFixed(1)} ms`,
+    )
+  }
+  console.log(`\n${rows.join("\n")}\n`)
+})
 
 it("event stream: throughput and delay", async () => {
   const rows: string[] = []

@@ -2,7 +2,8 @@
 // the shell, through the shell's HTTP plug-in and the web view, into the front end's event-stream
 // reader and batching and the hub that applies each flush. The page does the measuring itself
 // (its own clock, its own fetch through the shell), seeing each event through the page's event
-// hook at the moment its flush applies it. Needs the built application and a display:
+// hook at the moment its flush applies it. Needs the built application, named explicitly, and a
+// display (bench/run.sh events gives both):
 //   LARKSPAN_BIN_DIR=build-ev/bin xvfb-run -a npx vitest run -c bench/events/vitest.config.ts
 //
 // As in the Node figures, the delay is measured from just before the request that makes the
@@ -18,11 +19,13 @@ const LOAD_DIRECTORY = "/bench/load"
 
 let app: RunningApp
 let url: string
-/** Without a display (or a built application) only the Node figures are printed. */
-const runs = !!process.env.DISPLAY
 
 beforeAll(async () => {
-  if (!runs) return
+  // Failing here, loudly, rather than skipping: a silent skip, or the default build folder's
+  // binary, would leave figures that seem to be about the build that was asked for.
+  if (!process.env.LARKSPAN_BIN_DIR)
+    throw new Error("LARKSPAN_BIN_DIR is not set: name the build to measure (bench/run.sh events sets it)")
+  if (!process.env.DISPLAY) throw new Error("no DISPLAY: run under xvfb-run (bench/run.sh events starts one)")
   app = await launchApp({ env: { LARKSPAN_STANDIN_BENCH: "1" } })
   url = await waitOnPage<string>(
     app,
@@ -156,7 +159,78 @@ async function latency(samples: number, load: number): Promise<Delay> {
   return { samples: state.samples, received: sorted.length, median: percentile(50), p99: percentile(99) }
 }
 
-it.skipIf(!runs)("event stream in the application: throughput and delay", async () => {
+interface LargeEvent {
+  arrivedAfter: number
+  longest: number
+  idleLongest: number
+}
+
+/**
+ * One event of `bytes` bytes of padding through the whole path (the shell delivers it in chunks of
+ * its own size). A timer loop in the page measures the longest gap between its turns while the event
+ * arrives, beside the longest gap in the idle second before: the longest block of the main thread.
+ */
+async function largeEvent(bytes: number): Promise<LargeEvent> {
+  await app.session.execute(
+    `const [bytes, directory] = args
+    const state = (window.__benchRun = { done: false, longest: 0, idleLongest: 0, arrivedAfter: 0 })
+    let phase = "idle"
+    let last = performance.now()
+    const tick = () => {
+      const now = performance.now()
+      if (phase === "idle") state.idleLongest = Math.max(state.idleLongest, now - last)
+      else state.longest = Math.max(state.longest, now - last)
+      last = now
+      if (phase !== "done") setTimeout(tick, 0)
+    }
+    setTimeout(tick, 0)
+    void (async () => {
+      await new Promise((r) => setTimeout(r, 1000))
+      phase = "load"
+      const started = performance.now()
+      const arrived = new Promise((resolve) => {
+        const stop = window.__bench.watch(directory, (payload, at) => {
+          if (payload.properties.pad.length !== bytes) return
+          stop()
+          resolve(at)
+        })
+      })
+      void window.__bench.emit(1, bytes, directory)
+      state.arrivedAfter = (await arrived) - started
+      // The block that applies the event may come just after the hook saw it.
+      await new Promise((r) => setTimeout(r, 300))
+      phase = "done"
+      state.done = true
+    })()`,
+    bytes,
+    LOAD_DIRECTORY,
+  )
+  const deadline = Date.now() + 120_000
+  let state = { done: false, longest: 0, idleLongest: 0, arrivedAfter: 0 }
+  while (Date.now() < deadline) {
+    state = await app.session.execute("return window.__benchRun")
+    if (state.done) break
+    await new Promise((r) => setTimeout(r, 200))
+  }
+  if (!state.done) throw new Error(`the ${bytes}-byte event did not arrive within 120 s`)
+  return state
+}
+
+it("event stream in the application: one large event", async () => {
+  const rows: string[] = []
+  const runs: LargeEvent[] = []
+  for (let i = 0; i < 5; i++) runs.push(await largeEvent(5 << 20))
+  runs.sort((a, b) => a.longest - b.longest)
+  const median = runs[2]!
+  rows.push(
+    `in app: one 5 MiB event: longest main-thread block ${median.longest.toFixed(0)} ms ` +
+      `(range ${runs[0]!.longest.toFixed(0)}–${runs[4]!.longest.toFixed(0)} over 5 runs; idle ${median.idleLongest.toFixed(0)} ms), ` +
+      `applied after ${median.arrivedAfter.toFixed(0)} ms`,
+  )
+  console.log(`\n${rows.join("\n")}\n`)
+})
+
+it("event stream in the application: throughput and delay", async () => {
   const rows: string[] = []
   for (const [count, bytes] of [
     [100_000, 64],

@@ -1,7 +1,14 @@
 // The shell with one extra plug-in for the IPC benchmark: "plugin:bench|stream" sends `count`
-// messages of `size` bytes into a page channel, then resolves with the number sent.
+// messages of `size` bytes into a page channel, then resolves with the number sent;
+// "plugin:bench|mark" notes the shell's steady clock when the call arrives, and
+// "plugin:bench|marks" answers the gaps between the notes in microseconds (and forgets them).
+// Called back to back, each gap is one whole round trip, timed by the shell's clock rather than
+// the page's millisecond one.
+#include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,9 +17,29 @@
 
 namespace {
 
+struct Marks {
+  std::mutex mutex;
+  std::vector<std::chrono::steady_clock::time_point> times;
+};
+
 platform::Plugin bench_plugin() {
   platform::Plugin plugin;
   plugin.name = "bench";
+  auto marks = std::make_shared<Marks>();
+  plugin.commands["mark"] = platform::immediate([marks](const platform::Invocation&) -> platform::Result<platform::Json> {
+    auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(marks->mutex);
+    marks->times.push_back(now);
+    return platform::Json(nullptr);
+  });
+  plugin.commands["marks"] = platform::immediate([marks](const platform::Invocation&) -> platform::Result<platform::Json> {
+    std::lock_guard lock(marks->mutex);
+    platform::Json gaps = platform::Json::array();
+    for (std::size_t i = 1; i < marks->times.size(); ++i)
+      gaps.push_back(std::chrono::duration<double, std::micro>(marks->times[i] - marks->times[i - 1]).count());
+    marks->times.clear();
+    return gaps;
+  });
   plugin.commands["stream"] = platform::asynchronous([](platform::Invocation inv) -> platform::Task<platform::Result<platform::Json>> {
     auto channel = inv.channel_arg("onMessage");
     if (!channel) co_return std::move(channel).take_error();
@@ -37,6 +64,6 @@ int main(int argc, char** argv) {
   return larkspan::run(std::vector<std::string>(argv, argv + argc),
                        [](platform::Builder& builder, platform::Context& context) {
                          builder.plugin(bench_plugin());
-                         context.permissions.allowed["bench"].insert("stream");
+                         for (const char* command : {"stream", "mark", "marks"}) context.permissions.allowed["bench"].insert(command);
                        });
 }

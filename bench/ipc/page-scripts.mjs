@@ -66,3 +66,33 @@ export const streamScript = `
   if (bytes !== count * size) throw new Error("received " + bytes + " bytes, expected " + count * size)
   return { milliseconds: end - start }
 `
+
+// Sequential calls of the bench plug-in's "mark", back to back after a warm-up: the shell notes
+// each arrival on its own clock, so the gap between two arrivals is one round trip (the answer to
+// the page, the page's continuation and the next call) at microsecond resolution. Answers the
+// gaps in milliseconds.
+export const markScript = `
+  const [calls] = args
+  const invoke = window.__PLATFORM__.core.invoke
+  for (let i = 0; i < 200; i++) await invoke("plugin:bench|mark", {})
+  await invoke("plugin:bench|marks", {})
+  for (let i = 0; i < calls; i++) await invoke("plugin:bench|mark", {})
+  const gaps = await invoke("plugin:bench|marks", {})
+  return gaps.map((us) => us / 1000)
+`
+
+// Counts the events the page's hub applies until asked again: the proof that the load arrives.
+export const countEventsScript = `
+  if (window.__benchEvents) {
+    const { count, since, stop } = window.__benchEvents
+    stop()
+    delete window.__benchEvents
+    return count / ((performance.now() - since) / 1000)
+  }
+  const state = { count: 0, since: performance.now() }
+  state.stop = window.__LARKSPAN_EVENTS__.listen((_name, payload) => {
+    if (payload.type === "standin.bench") state.count++
+  })
+  window.__benchEvents = state
+  return 0
+`

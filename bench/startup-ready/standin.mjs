@@ -5,9 +5,9 @@ import { mkdtempSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 
-export async function startStandin(command, port) {
+export async function startStandin(command, port, extraEnv = {}) {
   const home = mkdtempSync(join(tmpdir(), "larkspan-bench-standin-"))
-  const env = { ...process.env, XDG_STATE_HOME: join(home, "state"), XDG_CONFIG_HOME: join(home, "config") }
+  const env = { ...process.env, ...extraEnv, XDG_STATE_HOME: join(home, "state"), XDG_CONFIG_HOME: join(home, "config") }
   delete env.FERNCAST_SERVER_PASSWORD
   const child = spawn(command, ["serve", "--hostname", "127.0.0.1", "--port", String(port)], {
     env,

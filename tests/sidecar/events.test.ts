@@ -77,4 +77,16 @@ describe("the event stream against larkspan-cli", () => {
     expect(state.reconnects).toBeGreaterThanOrEqual(2)
     expect(items.some((item) => item.payload.type === "global.disposed")).toBe(false)
   })
+
+  it("carries one event of several megabytes whole (the benchmark's large event)", async () => {
+    standin = await startStandin({ LARKSPAN_STANDIN_BENCH: "1" })
+    const { items } = consume(standin)
+    await sleep(200)
+    const bytes = 5 << 20
+    const response = await standin.fetch(`${standin.baseUrl}/__standin/emit?count=1&bytes=${bytes}`, { method: "POST" })
+    expect(response.ok).toBe(true)
+    await until(() => seqs(items).length === 1, 20_000, "the large event")
+    const event = items.find((item) => item.payload.type === "standin.bench")!
+    expect((event.payload.properties.pad as string).length).toBe(bytes)
+  })
 })

@@ -187,7 +187,7 @@ static Aw bench_emit(App& app, Request& r) {
   if (!app.faults.bench_hooks) throw_not_found("Not found");
   long long count = 1000, bytes = 64;
   if (auto v = r.q("count")) count = std::max(1LL, std::atoll(v->c_str()));
-  if (auto v = r.q("bytes")) bytes = std::clamp(std::atoll(v->c_str()), 0LL, 1LL << 20);
+  if (auto v = r.q("bytes")) bytes = std::clamp(std::atoll(v->c_str()), 0LL, 8LL << 20);
   std::string dir = r.directory;
   auto first = app.hub.last_id() + 1;
   asio::co_spawn(app.io, [&app, count, bytes, dir]() -> asio::awaitable<void> {
