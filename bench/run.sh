@@ -2,34 +2,14 @@
 # Builds the benchmark programs and runs every benchmark, or only the one named, printing their
 # figures.
 #   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [name] [runs of the start-up benchmarks, default 10]
-    # Refuses to run while another web engine runs (see bench/memory/run.mjs).
-    memory) node bench/memory/run.mjs --build-dir "$build_dir" ;;
-    markdown)
-      "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs
-      node bench/markdown/in-page.mjs --build-dir "$build_dir"
-      ;;
-    markdown-stream) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/markdown-stream/vitest.config.ts ;;
-    log) "$build_dir/bin/larkspan-bench-log" ;;
-    fetch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/fetch/vitest.config.ts ;;
-    theme) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" LARKSPAN_THEME_LAUNCHES="$runs" with_display npx vitest run -c bench/theme/vitest.config.ts ;;
-    # The in-app half runs the named build's application; it needs a display, so one is started
-    # here when there is none.
-    events)
-      LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" \
-        with_display npx vitest run -c bench/events/vitest.config.ts
-      ;;
-    sync) npx vitest run -c bench/sync/vitest.config.ts ;;
+# Names: startup startup-ready home-ready memory health-poll ipc markdown markdown-stream log fetch events sync theme larkspan-cli.
 # The build folder must be configured already (with the stand-in, LARKSPAN_BUILD_SIDECAR=ON); the
 # benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb
 # (startup and memory always do: they read its frame buffer to see when a window shows something).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${LARKSPAN_BUILD_DIR:-build}"
-<<<<<<< HEAD
-names=(startup startup-ready home-ready health-poll ipc markdown markdown-stream log fetch events sync theme larkspan-cli)
-=======
-names=(startup startup-ready memory health-poll ipc markdown log fetch events larkspan-cli)
->>>>>>> wt/i34b
+names=(startup startup-ready home-ready memory health-poll ipc markdown markdown-stream log fetch events sync theme larkspan-cli)
 if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
   [[ " ${names[*]} " == *" $1 "* ]] || { echo "unknown benchmark '$1'; one of: ${names[*]}" >&2; exit 2; }
   names=("$1")
@@ -39,26 +19,16 @@ runs="${1:-10}"
 
 targets_of() {
   case "$1" in
-<<<<<<< HEAD
-    startup) echo larkspan-bench-startup ;;
-    startup-ready | home-ready) echo larkspan-bench-startup larkspan-cli ;;
-    health-poll | fetch | theme) echo larkspan larkspan-cli ;;
-    ipc) echo larkspan-bench-ipc ;;
-    markdown) echo larkspan-bench-markdown ;;
-    markdown-stream) echo larkspan ;;
-    log) echo larkspan-bench-log ;;
-    events) echo larkspan-cli ;;
-    sync) ;;
-=======
     startup) echo larkspan larkspan-cli larkspan-bench-minimal-host ;;
     memory) echo larkspan larkspan-cli ;;
-    startup-ready) echo larkspan-bench-startup larkspan-cli ;;
-    health-poll | fetch) echo larkspan larkspan-cli ;;
+    startup-ready | home-ready) echo larkspan-bench-startup larkspan-cli ;;
+    health-poll | fetch | theme) echo larkspan larkspan-cli ;;
     ipc) echo larkspan-bench-ipc larkspan-cli ;;
     markdown) echo larkspan-bench-markdown larkspan ;;
+    markdown-stream) echo larkspan ;;
     log) echo larkspan-bench-log ;;
     events) echo larkspan larkspan-cli ;;
->>>>>>> wt/i34b
+    sync) ;;
     larkspan-cli) echo larkspan-cli-bench ;;
   esac
 }
@@ -92,21 +62,13 @@ run() {
     home-ready) node bench/home-ready/run.mjs --build-dir "$build_dir" --runs "$runs" ;;
     health-poll) node bench/health-poll/run.mjs --build-dir "$build_dir" ;;
     ipc) node bench/ipc/run.mjs --build-dir "$build_dir" ;;
-<<<<<<< HEAD
-    markdown) "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs ;;
-    markdown-stream) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/markdown-stream/vitest.config.ts ;;
-    log) "$build_dir/bin/larkspan-bench-log" ;;
-    fetch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/fetch/vitest.config.ts ;;
-    theme) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" LARKSPAN_THEME_LAUNCHES="$runs" xvfb-run -a npx vitest run -c bench/theme/vitest.config.ts ;;
-    events) LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" npx vitest run -c bench/events/vitest.config.ts ;;
-    sync) npx vitest run -c bench/sync/vitest.config.ts ;;
-=======
     # Refuses to run while another web engine runs (see bench/memory/run.mjs).
     memory) node bench/memory/run.mjs --build-dir "$build_dir" ;;
     markdown)
       "$build_dir/bin/larkspan-bench-markdown" bench/markdown/marked_bench.mjs
       node bench/markdown/in-page.mjs --build-dir "$build_dir"
       ;;
+    markdown-stream) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/markdown-stream/vitest.config.ts ;;
     log) "$build_dir/bin/larkspan-bench-log" ;;
     fetch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/fetch/vitest.config.ts ;;
     # The in-app half runs the named build's application; it needs a display, so one is started
@@ -115,7 +77,8 @@ run() {
       LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" \
         with_display npx vitest run -c bench/events/vitest.config.ts
       ;;
->>>>>>> wt/i34b
+    theme) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" LARKSPAN_THEME_LAUNCHES="$runs" with_display npx vitest run -c bench/theme/vitest.config.ts ;;
+    sync) npx vitest run -c bench/sync/vitest.config.ts ;;
     larkspan-cli)
       if [[ -x $build_dir/bin/larkspan-cli-bench ]]; then
         "$build_dir/bin/larkspan-cli-bench"
