@@ -46,9 +46,19 @@ export async function loadLanguage(name: string | undefined | null): Promise<str
   return id
 }
 
+// Per line. The first line a grammar sees also pays for compiling its expressions, which on a
+// busy machine outlasted the default 500 ms: the line then stopped early and the lines after it
+// stayed in its state (a whole block coloured as one comment).
+const TOKENIZE_TIME_LIMIT_MS = 3000
+
 /** Highlights code to HTML with the "Ferncast" theme: a `pre` without a tab index. */
 export async function highlightCode(code: string, language: string | undefined | null): Promise<string> {
   const lang = await loadLanguage(language)
   const highlighter = await getSharedHighlighter()
-  return highlighter.codeToHtml(code, { lang, theme: FERNCAST_THEME, tabindex: false })
+  return highlighter.codeToHtml(code, {
+    lang,
+    theme: FERNCAST_THEME,
+    tabindex: false,
+    tokenizeTimeLimit: TOKENIZE_TIME_LIMIT_MS,
+  })
 }

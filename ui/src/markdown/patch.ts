@@ -21,7 +21,7 @@ function wrapCodeBlocks(container: Element) {
 
 // Parsed top-level blocks by their markup, so that an update parses only the blocks it changed
 // and clones the rest. Bounded, oldest first out.
-const FRAGMENT_MEMO_LIMIT = 2000
+const FRAGMENT_MEMO_LIMIT = 200
 const fragments = new Map<string, DocumentFragment>()
 
 function parsedBlock(document: Document, markup: string): DocumentFragment {

@@ -67,7 +67,7 @@ function sanitizeWhole(html: string): string {
 
 // Sanitised top-level blocks by their markup. A streamed answer changes only its tail, so every
 // update but the first finds all earlier blocks here. Bounded, oldest first out.
-const BLOCK_MEMO_LIMIT = 2000
+const BLOCK_MEMO_LIMIT = 500
 const blockMemo = new Map<string, string>()
 
 function sanitizeBlock(markup: string): string {
