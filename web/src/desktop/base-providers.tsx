@@ -1,6 +1,9 @@
 // SEAM: the application's base providers come later; until then the desktop root needs the
-// language (and the kit's texts bridged to it) and the error boundary with the error page.
+// language (and the kit's texts bridged to it), the error boundary with the error page, and the
+// code and diff components that the kit's shared views reach through their contexts.
 
+import { Code, CodeComponent, DiffComponent } from "@larkspan/ui/code"
+import { Diff } from "@larkspan/ui/diff"
 import { ErrorBoundary, type JSX } from "solid-js"
 import { LanguageProvider } from "../context/language"
 import { ErrorPage } from "../pages/error"
@@ -8,7 +11,11 @@ import { ErrorPage } from "../pages/error"
 export function AppBaseProviders(props: { children?: JSX.Element }) {
   return (
     <LanguageProvider>
-      <ErrorBoundary fallback={(error) => <ErrorPage error={error} />}>{props.children}</ErrorBoundary>
+      <ErrorBoundary fallback={(error) => <ErrorPage error={error} />}>
+        <DiffComponent.provider component={Diff}>
+          <CodeComponent.provider component={Code}>{props.children}</CodeComponent.provider>
+        </DiffComponent.provider>
+      </ErrorBoundary>
     </LanguageProvider>
   )
 }
