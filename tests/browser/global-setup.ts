@@ -2,17 +2,21 @@ import { fileURLToPath } from "node:url"
 import { build, preview } from "vite"
 import type { TestProject } from "vitest/node"
 
-const configFile = fileURLToPath(new URL("./kit/vite.config.ts", import.meta.url))
+const fixtures = {
+  kitUrl: fileURLToPath(new URL("./kit/vite.config.ts", import.meta.url)),
+  codeViewsUrl: fileURLToPath(new URL("./code-views/vite.config.ts", import.meta.url)),
+}
 
 declare module "vitest" {
   export interface ProvidedContext {
     /** Address of the kit's fixture page. */
     kitUrl: string
+    /** Address of the code views' fixture page. */
+    codeViewsUrl: string
   }
 }
 
-/** Builds the kit's fixture page and serves it on the loopback address for the browser specs. */
-export default async function setup(project: TestProject) {
+async function serve(configFile: string) {
   await build({ configFile, logLevel: "warn" })
   const server = await preview({
     configFile,
@@ -21,8 +25,18 @@ export default async function setup(project: TestProject) {
   })
   const url = server.resolvedUrls?.local[0]
   if (!url) throw new Error("The fixture server reported no address")
-  project.provide("kitUrl", url)
+  return { server, url }
+}
+
+/** Builds the fixture pages and serves each on the loopback address for the browser specs. */
+export default async function setup(project: TestProject) {
+  const servers: Awaited<ReturnType<typeof serve>>["server"][] = []
+  for (const [name, configFile] of Object.entries(fixtures) as [keyof typeof fixtures, string][]) {
+    const { server, url } = await serve(configFile)
+    servers.push(server)
+    project.provide(name, url)
+  }
   return async () => {
-    await server.close()
+    for (const server of servers) await server.close()
   }
 }

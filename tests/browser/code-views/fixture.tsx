@@ -1,4 +1,4 @@
-import { Code, CodeComponent, type SelectedLineRange } from "@larkspan/ui/code"
+import { Code, CodeComponent, getWorkerPool, type SelectedLineRange } from "@larkspan/ui/code"
 import { Diff } from "@larkspan/ui/diff"
 import { LineComment, LineCommentEditor } from "@larkspan/ui/line-comment"
 import { createSignal, For, Show } from "solid-js"
@@ -20,6 +20,7 @@ interface CodeViewsState {
   setCommented: (ranges: SelectedLineRange[]) => void
   setDiffCommented: (ranges: SelectedLineRange[]) => void
   comments: string[]
+  workerStats: () => unknown
 }
 
 declare global {
@@ -64,6 +65,7 @@ const state: CodeViewsState = {
   setCommented,
   setDiffCommented,
   comments: [],
+  workerStats: () => getWorkerPool("unified")?.getStats(),
 }
 window.codeViews = state
 const log = (event: string) => state.events.push(event)
