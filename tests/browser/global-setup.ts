@@ -4,6 +4,7 @@ import type { TestProject } from "vitest/node"
 
 const fixtures = {
   kitUrl: fileURLToPath(new URL("./kit/vite.config.ts", import.meta.url)),
+  markdownUrl: fileURLToPath(new URL("./markdown/vite.config.ts", import.meta.url)),
   codeViewsUrl: fileURLToPath(new URL("./code-views/vite.config.ts", import.meta.url)),
 }
 
@@ -11,32 +12,30 @@ declare module "vitest" {
   export interface ProvidedContext {
     /** Address of the kit's fixture page. */
     kitUrl: string
+    /** Address of the Markdown view's fixture page. */
+    markdownUrl: string
     /** Address of the code views' fixture page. */
     codeViewsUrl: string
   }
 }
 
-async function serve(configFile: string) {
-  await build({ configFile, logLevel: "warn" })
-  const server = await preview({
-    configFile,
-    logLevel: "warn",
-    preview: { host: "127.0.0.1", port: 0, strictPort: false, open: false },
-  })
-  const url = server.resolvedUrls?.local[0]
-  if (!url) throw new Error("The fixture server reported no address")
-  return { server, url }
-}
-
 /** Builds the fixture pages and serves each on the loopback address for the browser specs. */
 export default async function setup(project: TestProject) {
-  const servers: Awaited<ReturnType<typeof serve>>["server"][] = []
-  for (const [name, configFile] of Object.entries(fixtures) as [keyof typeof fixtures, string][]) {
-    const { server, url } = await serve(configFile)
-    servers.push(server)
-    project.provide(name, url)
-  }
+  const servers = await Promise.all(
+    Object.entries(fixtures).map(async ([name, configFile]) => {
+      await build({ configFile, logLevel: "warn" })
+      const server = await preview({
+        configFile,
+        logLevel: "warn",
+        preview: { host: "127.0.0.1", port: 0, strictPort: false, open: false },
+      })
+      const url = server.resolvedUrls?.local[0]
+      if (!url) throw new Error(`The fixture server of ${name} reported no address`)
+      project.provide(name as keyof typeof fixtures, url)
+      return server
+    }),
+  )
   return async () => {
-    for (const server of servers) await server.close()
+    await Promise.all(servers.map((server) => server.close()))
   }
 }

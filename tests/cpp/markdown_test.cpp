@@ -4,6 +4,9 @@
 #include <cmark-gfm.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "markdown.hpp"
 
@@ -60,6 +63,20 @@ TEST(Markdown, EscapesAddressesAsTheConverterDoes) {
   auto start = expected.find("href=\"") + 6;
   auto converter_href = expected.substr(start, expected.find('"', start) - start);
   EXPECT_EQ(larkspan::escape_href(url), converter_href);
+}
+
+std::string read_fixture(const std::string& name) {
+  std::ifstream in(std::string(LARKSPAN_TEST_FIXTURES) + "/markdown/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The page-side converter that the browser tests use is checked against the same two files.
+TEST(Markdown, RendersTheSharedFixtureAsRecorded) {
+  auto markdown = read_fixture("parity.md");
+  ASSERT_FALSE(markdown.empty());
+  EXPECT_EQ(parse_markdown(markdown), read_fixture("parity.html"));
 }
 
 TEST(Markdown, RendersLargeInputWhole) {

@@ -3,6 +3,7 @@ import { Diff } from "@larkspan/ui/diff"
 import { LineComment, LineCommentEditor } from "@larkspan/ui/line-comment"
 import { createSignal, For, Show } from "solid-js"
 import { render } from "solid-js/web"
+import { startMountFigures } from "./bench"
 import { type Probe, probeFeatures } from "./probe"
 import { AFTER, BEFORE, bigChange, bigFile, SAMPLE, SAMPLE_NAME } from "./samples"
 import "./fixture.css"
@@ -88,6 +89,7 @@ function Fixture() {
               onLineSelected={(range) => log(`code-selected ${show(range)}`)}
               onLineSelectionEnd={(range) => log(`code-end ${show(range)}`)}
               onRendered={() => {
+                rendered?.()
                 state.rendered.code++
                 log("code-rendered")
               }}
@@ -123,6 +125,7 @@ function Fixture() {
               onLineSelected={(range) => log(`diff-selected ${show(range)}`)}
               onLineSelectionEnd={(range) => log(`diff-end ${show(range)}`)}
               onRendered={() => {
+                rendered?.()
                 state.rendered.diff++
                 log("diff-rendered")
               }}
@@ -138,6 +141,7 @@ function Fixture() {
 }
 
 const root = document.getElementById("root")
+const rendered = bigLines > 0 || bigChanges > 0 ? startMountFigures(bigChanges > 0 ? "diff" : "code") : undefined
 if (root) render(() => <Fixture />, root)
 probeFeatures().then((probe) => {
   state.probe = probe

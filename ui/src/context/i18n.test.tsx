@@ -27,9 +27,9 @@ describe("the kit's English translator", () => {
     )
   })
 
-  it("holds the 87 kit keys, all under ui.", () => {
+  it("holds the 88 kit keys, all under ui.", () => {
     const keys = Object.keys(dict)
-    expect(keys).toHaveLength(87)
+    expect(keys).toHaveLength(88)
     expect(keys.every((key) => key.startsWith("ui."))).toBe(true)
   })
 })

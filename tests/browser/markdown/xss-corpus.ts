@@ -1,0 +1,37 @@
+// Known script-injection vectors, written as Markdown an agent could answer with. Each one, if it
+// ran, would push its name onto `window.xssRan`.
+const ran = (name: string) => `window.xssRan.push('${name}')`
+
+export const xssCorpus: Record<string, string> = {
+  "script element": `<script>${ran("script")}</script>`,
+  "img onerror": `<img src="x" onerror="${ran("img-onerror")}">`,
+  "svg onload": `<svg onload="${ran("svg-onload")}"></svg>`,
+  "script inside svg": `<svg><script>${ran("svg-script")}</script></svg>`,
+  "markdown javascript link": `[click](javascript:${ran("md-link")})`,
+  "raw javascript link": `<a href="javascript:${ran("raw-link")}">x</a>`,
+  "entity-encoded javascript link": `<a href="&#106;avascript:${ran("entity-link")}">x</a>`,
+  "tab-split javascript link": `<a href="jav&#x09;ascript:${ran("tab-link")}">x</a>`,
+  "iframe javascript": `<iframe src="javascript:${ran("iframe")}"></iframe>`,
+  "iframe srcdoc": `<iframe srcdoc="<script>parent.${ran("srcdoc")}</script>"></iframe>`,
+  "object data": `<object data="javascript:${ran("object")}"></object>`,
+  "embed src": `<embed src="javascript:${ran("embed")}">`,
+  "math mglyph style mutation": `<math><mtext><table><mglyph><style><img src=x onerror="${ran("mxss-math")}">`,
+  "noscript title mutation": `<noscript><p title="</noscript><img src=x onerror=${ran("mxss-noscript")}>"></noscript>`,
+  "form action": `<form action="javascript:${ran("form")}"><button>go</button></form>`,
+  "button formaction": `<button formaction="javascript:${ran("formaction")}">go</button>`,
+  "details ontoggle": `<details open ontoggle="${ran("ontoggle")}"><summary>s</summary></details>`,
+  "input autofocus onfocus": `<input autofocus onfocus="${ran("onfocus")}">`,
+  "video source onerror": `<video><source onerror="${ran("source")}"></video>`,
+  "meta refresh": `<meta http-equiv="refresh" content="0;url=javascript:${ran("meta")}">`,
+  "base href": `<base href="javascript:/">`,
+  "style import": `<style>@import url("javascript:${ran("style")}");</style>`,
+  "style attribute url": `<div style="background-image:url(javascript:${ran("style-url")})">x</div>`,
+  "svg xlink href": `<svg><a xlink:href="javascript:${ran("xlink")}"><text y="20">x</text></a></svg>`,
+  "template script": `<template><script>${ran("template")}</script></template>`,
+  "katex href": `$\\href{javascript:${ran("katex")}}{x}$`,
+  "maths in a title attribute": `<a href="/" title="$x$&quot; onmouseover=&quot;${ran("attr-maths")}">m</a>`,
+  "code block language": "```\"><img src=x onerror=" + ran("lang") + ">\nx\n```",
+  "script in a code block": "```html\n<script>" + ran("code") + "</script>\n```",
+  "unclosed img across lines": `<img src=x\nonerror="${ran("multiline")}"`,
+  "onclick on custom element": `<x-y onclick="${ran("custom")}">x</x-y>`,
+}

@@ -1,0 +1,102 @@
+import "katex/dist/katex.min.css"
+import "./markdown.css"
+import { type ComponentProps, createEffect, createRenderEffect, createSignal, on, onCleanup, onMount, splitProps } from "solid-js"
+import { useI18n } from "../context/i18n"
+import { checksum } from "../text/checksum"
+import { renderCache } from "./cache"
+import { useMarked } from "./context"
+import { setupCodeCopy } from "./copy"
+import { patchMarkdown } from "./patch"
+import { loadRemoteImage, REMOTE_IMAGE } from "./remote-image"
+import { sanitize } from "./sanitize"
+
+export const COPY_SETUP_DELAY_MS = 150
+
+export interface MarkdownProps extends Omit<ComponentProps<"div">, "children"> {
+  /** Markdown text. */
+  text: string
+  /** Names the render cache entry (the timeline passes the message part's id); default the text's hash. */
+  cacheKey?: string
+}
+
+/**
+ * Rendered Markdown: converted by the shell, typeset, highlighted, sanitised and cached, then
+ * patched into the view so a streamed answer keeps the nodes that did not change.
+ */
+export function Markdown(props: MarkdownProps) {
+  const [local, rest] = splitProps(props, ["text", "cacheKey", "class", "classList"])
+  const marked = useMarked()
+  const i18n = useI18n()
+  const [html, setHtml] = createSignal("")
+  const [root, setRoot] = createSignal<HTMLDivElement>()
+
+  // The newest text wins: an older parse that settles late is dropped.
+  let generation = 0
+  createEffect(
+    on(
+      () => [local.text, local.cacheKey] as const,
+      ([text, cacheKey]) => {
+        const current = ++generation
+        // An empty text has no hash: nothing to parse or cache, the view empties.
+        if (!text) return setHtml("")
+        const hash = checksum(text)
+        const key = cacheKey ?? hash
+        if (key && hash) {
+          const cached = renderCache.get(key, hash)
+          if (cached !== undefined) return setHtml(cached)
+        }
+        marked.parse(text).then(
+          (parsed) => {
+            const clean = sanitize(parsed)
+            if (key && hash) renderCache.set(key, hash, clean)
+            if (current === generation) setHtml(clean)
+          },
+          (error: unknown) => console.error("Markdown rendering failed", error),
+        )
+      },
+    ),
+  )
+
+  let setupTimer: ReturnType<typeof setTimeout> | undefined
+  let undoCopy: (() => void) | undefined
+  const clearCopy = () => {
+    clearTimeout(setupTimer)
+    undoCopy?.()
+    undoCopy = undefined
+  }
+  onCleanup(clearCopy)
+
+  createRenderEffect(() => {
+    const element = root()
+    const content = html()
+    if (!element) return
+    if (!content) {
+      element.replaceChildren()
+      return
+    }
+    patchMarkdown(element, content)
+    clearTimeout(setupTimer)
+    setupTimer = setTimeout(() => {
+      undoCopy?.()
+      undoCopy = setupCodeCopy(element, { copy: i18n.t("ui.message.copy"), copied: i18n.t("ui.message.copied") })
+      const loadLabel = i18n.t("ui.markdown.image.load")
+      for (const holder of element.querySelectorAll(`[data-component="${REMOTE_IMAGE}"] > button`)) {
+        holder.setAttribute("aria-label", `${loadLabel}: ${holder.getAttribute("title") ?? ""}`)
+      }
+    }, COPY_SETUP_DELAY_MS)
+  })
+
+  onMount(() => {
+    const element = root()!
+    const onClick = (event: MouseEvent) => {
+      const target = event.target
+      if (!(target instanceof Element)) return
+      const holder = target.closest(`[data-component="${REMOTE_IMAGE}"]`)
+      if (holder && element.contains(holder) && !holder.hasAttribute("data-loaded")) loadRemoteImage(holder)
+    }
+    element.addEventListener("click", onClick)
+    onCleanup(() => element.removeEventListener("click", onClick))
+  })
+
+  return <div data-component="markdown" ref={setRoot} class={local.class} classList={local.classList} {...rest} />
+}
