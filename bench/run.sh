@@ -2,13 +2,13 @@
 # Builds the benchmark programs and runs every benchmark, or only the one named, printing their
 # figures.
 #   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [name] [runs of the start-up benchmarks, default 10]
-# Names: startup startup-ready health-poll ipc markdown log fetch events larkspan-cli.
+# Names: startup startup-ready health-poll ipc markdown log fetch events code-views larkspan-cli.
 # The build folder must be configured already (with the stand-in, LARKSPAN_BUILD_SIDECAR=ON); the
 # benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${LARKSPAN_BUILD_DIR:-build}"
-names=(startup startup-ready health-poll ipc markdown log fetch events larkspan-cli)
+names=(startup startup-ready health-poll ipc markdown log fetch events code-views larkspan-cli)
 if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
   [[ " ${names[*]} " == *" $1 "* ]] || { echo "unknown benchmark '$1'; one of: ${names[*]}" >&2; exit 2; }
   names=("$1")
@@ -20,7 +20,7 @@ targets_of() {
   case "$1" in
     startup) echo larkspan-bench-startup ;;
     startup-ready) echo larkspan-bench-startup larkspan-cli ;;
-    health-poll | fetch) echo larkspan larkspan-cli ;;
+    health-poll | fetch | code-views) echo larkspan larkspan-cli ;;
     ipc) echo larkspan-bench-ipc ;;
     markdown) echo larkspan-bench-markdown ;;
     log) echo larkspan-bench-log ;;
@@ -55,6 +55,8 @@ run() {
     log) "$build_dir/bin/larkspan-bench-log" ;;
     fetch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/fetch/vitest.config.ts ;;
     events) LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" npx vitest run -c bench/events/vitest.config.ts ;;
+    # Needs a test build (the fixture page packed under /__test__/, as scripts/setup.sh makes by default).
+    code-views) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" xvfb-run -a npx vitest run -c bench/code-views/vitest.config.ts ;;
     larkspan-cli)
       if [[ -x $build_dir/bin/larkspan-cli-bench ]]; then
         "$build_dir/bin/larkspan-cli-bench"

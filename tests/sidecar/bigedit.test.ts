@@ -67,10 +67,11 @@ describe("bigedit", () => {
     expect(big?.after).toBe(filediff.after)
 
     // A second edit in the same session: the review still compares with the file as it first was.
-    await sdk.session.prompt({ sessionID: session.id, agent: "build", parts: [{ type: "text", text: "quick bigedit 0" }] })
+    await sdk.session.prompt({ sessionID: session.id, agent: "build", parts: [{ type: "text", text: "quick bigedit 3" }] })
     const { data: later } = (await sdk.session.diff({ sessionID: session.id })) as unknown as { data: FileDiff[] }
     const again = later.find((diff) => diff.file === "larkspan-big.ts")!
     expect(again.before).toBe(filediff.before)
-    expect(again.deletions).toBe(501)
+    // Lines 0, 6,666 and 13,333: the first was edited already.
+    expect(again.deletions).toBe(502)
   })
 })
