@@ -95,9 +95,10 @@ describe("code views in the real window", () => {
   })
 
   it("selects lines by dragging over the text", async () => {
-    await drag(await pointOfLine(3), await pointOfLine(7))
-    await waitOnPage(app, `return window.codeViews.events.includes('code-end {"start":3,"end":7}')`, 5_000)
-    expect(await linesMarked("data-selected-line")).toEqual([3, 4, 5, 6, 7])
+    // From inside one long line to inside another: the text selection names both ends.
+    await drag(await pointOfLine(10), await pointOfLine(14))
+    await waitOnPage(app, `return window.codeViews.events.includes('code-end {"start":10,"end":14}')`, 5_000)
+    expect(await linesMarked("data-selected-line")).toEqual([10, 11, 12, 13, 14])
     await screenshot(app, "code-views-drag")
   })
 
