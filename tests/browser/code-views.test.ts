@@ -234,3 +234,15 @@ describe("line comments beside the code", () => {
     expect(await textarea.inputValue()).toBe("")
   })
 })
+
+describe("large changes", () => {
+  it("draws a change of a 6,000-line file computed by the fast line diff", async () => {
+    await page.goto(`${inject("codeViewsUrl")}?big=6000&changes=12`, { waitUntil: "commit" })
+    await expect.poll(rendered, { timeout: 60_000 }).toEqual({ code: 0, diff: 1 })
+    const rows = (type: string) => page.locator(`${view("diff")} [data-content] [data-line-type="${type}"]`).count()
+    expect(await rows("change-addition")).toBe(12)
+    expect(await rows("change-deletion")).toBe(12)
+    const firstAdded = page.locator(`${view("diff")} [data-content] [data-line-type="change-addition"]`).first()
+    expect(await firstAdded.textContent()).toContain("// changed")
+  })
+})

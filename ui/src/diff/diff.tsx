@@ -1,7 +1,7 @@
 // The change between two versions of a file, drawn by the renderer into a shadow root, with line
 // selection and commented lines.
 
-import { type DiffLineAnnotation, FileDiff, type FileDiffOptions } from "@pierre/diffs"
+import { type DiffLineAnnotation, FileDiff, type FileDiffOptions, processFile } from "@pierre/diffs"
 import { createEffect, createMemo, createSignal, type JSX, on, onCleanup, onMount, splitProps } from "solid-js"
 import { markDiffComments } from "../code/commented"
 import { installTextDrag } from "../code/drag"
@@ -12,6 +12,7 @@ import { fixSelection, rowsOf } from "../code/rows"
 import { applyScheme, watchScheme } from "../code/scheme"
 import type { FileVersion, SelectedLineRange } from "../code/types"
 import { checksum } from "../text/checksum"
+import { unifiedPatch } from "./line-diff"
 
 export interface DiffProps<A = undefined>
   extends Omit<FileDiffOptions<A, undefined>, "onLineSelected" | "onLineSelectionEnd" | "diffStyle"> {
@@ -45,6 +46,32 @@ const OWN_PROPS = [
 ] as const
 
 const NARROW = "(max-width: 640px)"
+
+/** Above this many lines on both sides together, the change is computed by the fast line diff. */
+const LARGE_DIFF_LINES = 5_000
+
+const countLines = (text: string) => {
+  let lines = 1
+  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) lines++
+  return lines
+}
+
+type FileInput = { name: string; contents: string; cacheKey?: string }
+
+/**
+ * What the renderer draws: the two versions (it diffs them itself), or for large files the change
+ * already computed, with both versions attached so collapsed lines can still be expanded.
+ */
+function renderInput(oldFile: FileInput, newFile: FileInput) {
+  if (countLines(oldFile.contents) + countLines(newFile.contents) <= LARGE_DIFF_LINES) return { oldFile, newFile }
+  const cacheKey = oldFile.cacheKey && newFile.cacheKey ? `fast:${oldFile.cacheKey}:${newFile.cacheKey}` : undefined
+  const fileDiff = processFile(unifiedPatch(newFile.name, oldFile.contents, newFile.contents, oldFile.name), {
+    oldFile,
+    newFile,
+    cacheKey,
+  })
+  return fileDiff ? { fileDiff } : { oldFile, newFile }
+}
 
 /** Contents that are not text count as the empty text. */
 function textOf(version: FileVersion): string {
@@ -126,7 +153,7 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
     tracker.stop()
     renderer = new FileDiff<A>(current as FileDiffOptions<A, undefined>, getWorkerPool(current.diffStyle))
     host.replaceChildren()
-    renderer.render({ oldFile, newFile, lineAnnotations: annotations, containerWrapper: host })
+    renderer.render({ ...renderInput(oldFile, newFile), lineAnnotations: annotations, containerWrapper: host })
     applyScheme(host)
     tracker.start(
       (shadow) => rowsOf(shadow).length > 0,
