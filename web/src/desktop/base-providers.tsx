@@ -3,12 +3,15 @@
 // Markdown through the shell's converter, and the code and diff components that the kit's
 // shared views reach through their contexts.
 
-import { Code, CodeComponent, DiffComponent } from "@larkspan/ui/code"
-import { Diff } from "@larkspan/ui/diff"
-import { ErrorBoundary, type JSX } from "solid-js"
+import { CodeComponent, DiffComponent } from "@larkspan/ui/code/context"
+import { ErrorBoundary, type JSX, lazy } from "solid-js"
 import { LanguageProvider } from "../context/language"
 import { MarkedProviderWithNativeParser } from "../context/marked"
 import { ErrorPage } from "../pages/error"
+
+// The renderer and its highlighter load on first use, so they never delay the page's start.
+const Code = lazy(() => import("@larkspan/ui/code/code").then((module) => ({ default: module.Code })))
+const Diff = lazy(() => import("@larkspan/ui/diff/diff").then((module) => ({ default: module.Diff })))
 
 export function AppBaseProviders(props: { children?: JSX.Element }) {
   return (
