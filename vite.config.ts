@@ -18,6 +18,8 @@ export default defineConfig({
   },
   clearScreen: false,
   server: { port: 1420, strictPort: true },
+  // The code highlighter's workers load grammars on demand, so they are ES modules with chunks.
+  worker: { format: "es" },
   build: {
     outDir: here("./dist"),
     emptyOutDir: true,

@@ -68,13 +68,22 @@ install_npm_packages() {
   echo "$want" > node_modules/.larkspan-stamp
 }
 
+# Test builds (the default here: run.sh, test.sh and CI) also pack the browser fixture pages under
+# /__test__/ so end-to-end tests can drive them in the real window. A release sets
+# LARKSPAN_TEST_PAGES=0; a plain `npm run build` never includes them either.
+TEST_PAGES=${LARKSPAN_TEST_PAGES:-1}
+
 build_front_end() {
   local want have=""
-  want=$(fingerprint web ui/src package-lock.json vite.config.ts tsconfig.json)
+  want=$( (fingerprint web ui/src tests/browser/code-views package-lock.json vite.config.ts tsconfig.json; echo "test-pages=$TEST_PAGES") | sha256sum | cut -c1-64)
   [ -f "$BUILD_DIR/front-end.stamp" ] && have=$(cat "$BUILD_DIR/front-end.stamp")
   [ "$want" = "$have" ] && [ -f dist/index.html ] && return 0
   say "Building the front end"
   npx vite build --logLevel warn
+  if [ "$TEST_PAGES" = 1 ]; then
+    say "Adding the test pages (LARKSPAN_TEST_PAGES=0 leaves them out)"
+    CODE_VIEWS_OUT="$PWD/dist/__test__/code-views" npx vite build -c tests/browser/code-views/vite.config.ts --logLevel warn
+  fi
   mkdir -p "$BUILD_DIR"
   echo "$want" > "$BUILD_DIR/front-end.stamp"
 }

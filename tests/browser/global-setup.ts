@@ -5,6 +5,7 @@ import type { TestProject } from "vitest/node"
 const fixtures = {
   kitUrl: fileURLToPath(new URL("./kit/vite.config.ts", import.meta.url)),
   markdownUrl: fileURLToPath(new URL("./markdown/vite.config.ts", import.meta.url)),
+  codeViewsUrl: fileURLToPath(new URL("./code-views/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -13,6 +14,8 @@ declare module "vitest" {
     kitUrl: string
     /** Address of the Markdown view's fixture page. */
     markdownUrl: string
+    /** Address of the code views' fixture page. */
+    codeViewsUrl: string
   }
 }
 

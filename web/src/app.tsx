@@ -1,6 +1,7 @@
 // The application's provider tree and routes. The desktop bridge renders `AppBaseProviders`
 // around its server gate, and `AppInterface` once the shell has answered with the server.
 
+import { CodeComponent, DiffComponent } from "@larkspan/ui/code/context"
 import { DialogProvider } from "@larkspan/ui/dialog"
 import { Font } from "@larkspan/ui/font"
 import { ThemeProvider } from "@larkspan/ui/theme"
@@ -16,7 +17,6 @@ import { MarkedProviderWithNativeParser } from "./context/marked"
 import { PlatformProvider, usePlatform } from "./context/platform"
 import {
   AppShellSeam,
-  CodeViewSeam,
   CommandSeam,
   HighlightsSeam,
   LayoutSeam,
@@ -35,6 +35,9 @@ import { Layout } from "./pages/layout"
 import { SessionRoute } from "./pages/session-route"
 
 const Home = lazy(() => import("./pages/home"))
+// The code and diff renderer and its highlighter load on first use, so they never delay the start.
+const Code = lazy(() => import("@larkspan/ui/code/code").then((module) => ({ default: module.Code })))
+const Diff = lazy(() => import("@larkspan/ui/diff/diff").then((module) => ({ default: module.Diff })))
 
 /**
  * The providers that hold for the whole page, the server gate included: head, fonts, theme,
@@ -50,7 +53,9 @@ export function AppBaseProviders(props: { children?: JSX.Element }) {
           <ErrorBoundary fallback={(error) => <ErrorPage error={thrownValue(error)} />}>
             <DialogProvider>
               <MarkedProviderWithNativeParser>
-                <CodeViewSeam>{props.children}</CodeViewSeam>
+                <DiffComponent.provider component={Diff}>
+                  <CodeComponent.provider component={Code}>{props.children}</CodeComponent.provider>
+                </DiffComponent.provider>
               </MarkedProviderWithNativeParser>
             </DialogProvider>
           </ErrorBoundary>

@@ -1,6 +1,7 @@
 #include "scripted_agent.hpp"
 
 #include "app.hpp"
+#include "big_edit.hpp"
 #include "catalog.hpp"
 #include "diff_util.hpp"
 #include "ids.hpp"
@@ -727,6 +728,40 @@ asio::awaitable<void> ScriptedAgent::edit_file(Turn& t, bool ask_permission) {
   t.answer_notes += "- I added a line to `" + rel + "`, so the review shows a real change.\n";
 }
 
+// `bigedit N`: edits N lines of a generated 20,000-line file, created in the project first when
+// missing, so the review and the edit tool show a large change whose before and after both exist.
+asio::awaitable<void> ScriptedAgent::big_edit(Turn& t, long long changes) {
+  const std::string rel = "larkspan-big.ts";
+  fs::path file = fs::path(t.dir) / rel;
+  auto existing = read_file(file, 16 * 1024 * 1024);
+  std::string before = existing ? *existing : big_edit_file();
+  std::string after = big_edit_change(before, changes);
+  auto [adds, dels] = line_changes(before, after);
+  json filediff{{"file", rel}, {"path", file.string()}, {"before", before}, {"after", after},
+                {"additions", adds}, {"deletions", dels}};
+  json input{{"filePath", file.string()}, {"oldString", ""}, {"newString", ""}};
+  auto idx = start_tool(app_, t, "edit", input, rel);
+  co_await sleep(t.run, t.chunk_ms * 2);
+  if (!existing && !write_file(file, before)) {
+    fail_tool(t.parts[idx], "Error: cannot write " + file.string());
+    app_.save_part(t.parts[idx]);
+    co_return;
+  }
+  app_.store->put_file_origin(t.sid, rel, json(before));
+  if (!write_file(file, after)) {
+    fail_tool(t.parts[idx], "Error: cannot write " + file.string());
+    app_.save_part(t.parts[idx]);
+    co_return;
+  }
+  if (!t.turn_files.count(rel)) t.turn_files[rel].first = json(before);
+  t.turn_files[rel].second = after;
+  app_.publish(t.dir, "file.watcher.updated", {{"file", file.string()}, {"event", existing ? "change" : "add"}});
+  complete_tool(t.parts[idx], "Edit applied successfully.", rel, {{"filediff", filediff}, {"diagnostics", json::object()}});
+  app_.save_part(t.parts[idx]);
+  t.answer_notes += "- I edited " + std::to_string(dels) + " lines of `" + rel + "`, a file of " +
+                    std::to_string(kBigEditFileLines) + " lines.\n";
+}
+
 asio::awaitable<void> ScriptedAgent::ask_question(Turn& t) {
   json questions = json::array({{{"header", "Approach"},
                                  {"question", "How thorough should the stand-in be?"},
@@ -936,6 +971,7 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
   if (has_word(text, "subagent")) co_await subagent(t);
   if (has_word(text, "question")) co_await ask_question(t);
   if (has_word(text, "todo") || has_word(text, "todos")) co_await todos(t);
+  if (auto lines = number_after_word(text, "bigedit")) co_await big_edit(t, *lines);
   if (!quick && !long_kib && !markdown) {
     if (auto r = co_await read_tool(t); !r.empty()) found.push_back(r);
     found.push_back(co_await list_tool(t));

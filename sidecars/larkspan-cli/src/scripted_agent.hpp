@@ -55,6 +55,7 @@ class ScriptedAgent {
   boost::asio::awaitable<void> ask_question(Turn& t);
   boost::asio::awaitable<void> todos(Turn& t);
   boost::asio::awaitable<void> edit_file(Turn& t, bool ask_permission);
+  boost::asio::awaitable<void> big_edit(Turn& t, long long changes);
   boost::asio::awaitable<std::string> read_tool(Turn& t);
   boost::asio::awaitable<std::string> list_tool(Turn& t);
   boost::asio::awaitable<std::string> bash_tool(Turn& t, const std::string& command, const std::string& description);

@@ -9,11 +9,6 @@ import { useServer } from "./server"
 type Children = { children?: JSX.Element }
 const through = (props: Children) => <>{props.children}</>
 
-// --- base providers (AppBaseProviders) ---
-
-/** Stands for the `DiffComponent` and `CodeComponent` contexts, given the diff and code views. */
-export const CodeViewSeam = through
-
 // --- the router root ---
 
 /** Stands for the Permission context (permission auto-accept). */

@@ -1,0 +1,88 @@
+// Finding a query in the text cells of a rendered view.
+
+import { textCells } from "../rows"
+
+/**
+ * Lower-cases text one character at a time, keeping any character whose lower form has another
+ * length ("İ" lower-cases to two code units), so that offsets in the folded text are offsets in the
+ * original text.
+ */
+export function foldCase(text: string): string {
+  let folded = ""
+  for (const character of text) {
+    const lower = character.toLowerCase()
+    folded += lower.length === character.length ? lower : character
+  }
+  return folded
+}
+
+/** Start offsets of the query in the text, case-insensitively, without overlaps. */
+export function findOffsets(text: string, query: string): number[] {
+  const needle = foldCase(query)
+  if (needle.length === 0) return []
+  const haystack = foldCase(text)
+  const offsets: number[] = []
+  for (let at = haystack.indexOf(needle); at !== -1; at = haystack.indexOf(needle, at + needle.length)) offsets.push(at)
+  return offsets
+}
+
+interface TextIndex {
+  nodes: Text[]
+  /** The text length up to and including each node. */
+  ends: number[]
+}
+
+function indexText(cell: Element): TextIndex {
+  const walker = cell.ownerDocument.createTreeWalker(cell, NodeFilter.SHOW_TEXT)
+  const nodes: Text[] = []
+  const ends: number[] = []
+  let total = 0
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    total += (node as Text).data.length
+    nodes.push(node as Text)
+    ends.push(total)
+  }
+  return { nodes, ends }
+}
+
+/**
+ * The text node and offset of a position in the cell: the first node whose end reaches it, or for
+ * a match's start the first node that goes past it, so a match never starts at a token's end.
+ */
+function locate(index: TextIndex, position: number, start = false): [Text, number] | undefined {
+  let low = 0
+  let high = index.ends.length - 1
+  while (low < high) {
+    const middle = (low + high) >> 1
+    const end = index.ends[middle] as number
+    if (start ? end > position : end >= position) high = middle
+    else low = middle + 1
+  }
+  const node = index.nodes[low]
+  if (!node) return undefined
+  const before = (index.ends[low] as number) - node.data.length
+  return [node, position - before]
+}
+
+/** Ranges of every match of the query in the text cells of the root, in document order. */
+export function scanFind(root: ParentNode, query: string): Range[] {
+  const ranges: Range[] = []
+  if (query.length === 0) return ranges
+  for (const cell of textCells(root)) {
+    const text = cell.textContent ?? ""
+    if (text.length === 0) continue
+    const offsets = findOffsets(text, query)
+    if (offsets.length === 0) continue
+    const index = indexText(cell)
+    for (const offset of offsets) {
+      const start = locate(index, offset, true)
+      const end = locate(index, offset + query.length)
+      if (!start || !end) continue
+      const range = cell.ownerDocument.createRange()
+      range.setStart(start[0], start[1])
+      range.setEnd(end[0], end[1])
+      ranges.push(range)
+    }
+  }
+  return ranges
+}

@@ -1,0 +1,210 @@
+// The change between two versions of a file, drawn by the renderer into a shadow root, with line
+// selection and commented lines.
+
+import { type DiffLineAnnotation, FileDiff, type FileDiffOptions, processFile } from "@pierre/diffs"
+import { createEffect, createMemo, createSignal, type JSX, on, onCleanup, onMount, splitProps } from "solid-js"
+import { markDiffComments } from "../code/commented"
+import { installTextDrag } from "../code/drag"
+import { createDefaultOptions, type DiffStyle, HOST_STYLE } from "../code/options"
+import { getWorkerPool } from "../code/pool"
+import { createRenderTracker } from "../code/render-tracking"
+import { fixSelection, rowsOf } from "../code/rows"
+import { applyScheme, watchScheme } from "../code/scheme"
+import type { FileVersion, SelectedLineRange } from "../code/types"
+import { checksum } from "../text/checksum"
+import { unifiedPatch } from "./line-diff"
+
+export interface DiffProps<A = undefined>
+  extends Omit<FileDiffOptions<A, undefined>, "onLineSelected" | "onLineSelectionEnd" | "diffStyle"> {
+  before: FileVersion
+  after: FileVersion
+  diffStyle?: DiffStyle
+  annotations?: DiffLineAnnotation<A>[]
+  selectedLines?: SelectedLineRange | null
+  commentedLines?: SelectedLineRange[]
+  enableLineSelection?: boolean
+  onLineSelected?: (range: SelectedLineRange | null) => void
+  onLineSelectionEnd?: (range: SelectedLineRange | null) => void
+  onRendered?: () => void
+  class?: string
+  classList?: Record<string, boolean | undefined>
+}
+
+const OWN_PROPS = [
+  "before",
+  "after",
+  "diffStyle",
+  "annotations",
+  "selectedLines",
+  "commentedLines",
+  "enableLineSelection",
+  "onLineSelected",
+  "onLineSelectionEnd",
+  "onRendered",
+  "class",
+  "classList",
+] as const
+
+const NARROW = "(max-width: 640px)"
+
+/** Above this many lines on both sides together, the change is computed by the fast line diff. */
+const LARGE_DIFF_LINES = 5_000
+
+const countLines = (text: string) => {
+  let lines = 1
+  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) lines++
+  return lines
+}
+
+type FileInput = { name: string; contents: string; cacheKey?: string }
+
+/**
+ * What the renderer draws: the two versions (it diffs them itself), or for large files the change
+ * already computed, with both versions attached so collapsed lines can still be expanded.
+ */
+function renderInput(oldFile: FileInput, newFile: FileInput) {
+  if (countLines(oldFile.contents) + countLines(newFile.contents) <= LARGE_DIFF_LINES) return { oldFile, newFile }
+  const cacheKey = oldFile.cacheKey && newFile.cacheKey ? `fast:${oldFile.cacheKey}:${newFile.cacheKey}` : undefined
+  const fileDiff = processFile(unifiedPatch(newFile.name, oldFile.contents, newFile.contents, oldFile.name), {
+    oldFile,
+    newFile,
+    cacheKey,
+  })
+  return fileDiff ? { fileDiff } : { oldFile, newFile }
+}
+
+/** Contents that are not text count as the empty text. */
+function textOf(version: FileVersion): string {
+  return typeof version.contents === "string" ? version.contents : ""
+}
+
+function createNarrow() {
+  const query = typeof window !== "undefined" && window.matchMedia ? window.matchMedia(NARROW) : undefined
+  const [narrow, setNarrow] = createSignal(query?.matches ?? false)
+  if (query) {
+    const update = () => setNarrow(query.matches)
+    query.addEventListener("change", update)
+    onCleanup(() => query.removeEventListener("change", update))
+  }
+  return narrow
+}
+
+export function Diff<A = undefined>(props: DiffProps<A>) {
+  const [local, settings] = splitProps(props, OWN_PROPS)
+  let host: HTMLDivElement | undefined
+  let renderer: FileDiff<A> | undefined
+  let remembered: SelectedLineRange | null = null
+  let pending: SelectedLineRange | null = null
+  let commentFrame: number | undefined
+  const narrow = createNarrow()
+  const tracker = createRenderTracker(() => host)
+  const root = () => host?.querySelector("diffs-container")?.shadowRoot ?? null
+
+  const setSelectedLines = (range: SelectedLineRange | null) => {
+    if (!renderer) return
+    if (!range) {
+      pending = null
+      remembered = null
+      renderer.setSelectedLines(null)
+      return
+    }
+    const shadow = root()
+    const fixed = shadow ? fixSelection(shadow, range) : ({ kind: "pending" } as const)
+    if (fixed.kind === "pending") {
+      pending = range
+      return
+    }
+    pending = null
+    remembered = fixed.kind === "range" ? fixed.range : null
+    renderer.setSelectedLines(remembered)
+  }
+
+  const applyCommentedLines = () => {
+    if (commentFrame !== undefined) cancelAnimationFrame(commentFrame)
+    commentFrame = requestAnimationFrame(() => {
+      commentFrame = undefined
+      const shadow = root()
+      if (shadow) markDiffComments(shadow, local.commentedLines ?? [])
+    })
+  }
+
+  const options = createMemo(() => {
+    const style = local.diffStyle ?? "unified"
+    const merged = {
+      ...createDefaultOptions(style),
+      ...settings,
+      diffStyle: style,
+      enableLineSelection: local.enableLineSelection === true,
+      onLineSelected: (range: SelectedLineRange | null) => local.onLineSelected?.(range),
+      onLineSelectionEnd: (range: SelectedLineRange | null) => local.onLineSelectionEnd?.(range),
+      onPostRender: applyCommentedLines,
+    }
+    if (narrow()) merged.disableLineNumbers = true
+    return merged
+  })
+
+  createEffect(() => {
+    const current = options()
+    const oldFile = { name: local.before.name, contents: textOf(local.before), cacheKey: checksum(textOf(local.before)) }
+    const newFile = { name: local.after.name, contents: textOf(local.after), cacheKey: checksum(textOf(local.after)) }
+    const annotations = local.annotations ?? []
+    if (!host) return
+    renderer?.cleanUp()
+    tracker.stop()
+    renderer = new FileDiff<A>(current as FileDiffOptions<A, undefined>, getWorkerPool(current.diffStyle))
+    host.replaceChildren()
+    renderer.render({ ...renderInput(oldFile, newFile), lineAnnotations: annotations, containerWrapper: host })
+    applyScheme(host)
+    tracker.start(
+      (shadow) => rowsOf(shadow).length > 0,
+      () => {
+        const wanted = pending ?? remembered
+        if (wanted) setSelectedLines(wanted)
+        applyCommentedLines()
+        local.onRendered?.()
+      },
+      "frames",
+    )
+  })
+
+  createEffect(on(() => local.selectedLines, (range) => setSelectedLines(range ?? null)))
+  createEffect(on(() => local.commentedLines, applyCommentedLines, { defer: true }))
+
+  createEffect(() => {
+    if (local.enableLineSelection !== true || !host) return
+    const remove = installTextDrag({
+      host,
+      root,
+      diff: true,
+      apply: (range) => setSelectedLines(range),
+      current: () => remembered,
+      onEnd: (range) => local.onLineSelectionEnd?.(range),
+    })
+    onCleanup(remove)
+  })
+
+  onMount(() => {
+    if (!host) return
+    const stopWatching = watchScheme(host)
+    onCleanup(stopWatching)
+  })
+
+  onCleanup(() => {
+    tracker.stop()
+    if (commentFrame !== undefined) cancelAnimationFrame(commentFrame)
+    renderer?.cleanUp()
+    renderer = undefined
+    remembered = null
+    pending = null
+  })
+
+  return (
+    <div
+      ref={host}
+      data-component="diff"
+      style={HOST_STYLE as JSX.CSSProperties}
+      class={local.class}
+      classList={local.classList}
+    />
+  )
+}
