@@ -10,6 +10,7 @@ import { Loading } from "./components/loading"
 import { GlobalSDKProvider, useGlobalSDK } from "./context/global-sdk"
 import { GlobalSyncProvider } from "./context/global-sync"
 import { LanguageProvider } from "./context/language"
+import { LayoutProvider } from "./context/layout"
 import { PlatformProvider, usePlatform } from "./context/platform"
 import {
   AppShellSeam,
@@ -17,7 +18,6 @@ import {
   CommandSeam,
   FontSeam,
   HighlightsSeam,
-  LayoutSeam,
   MarkedSeam,
   ModelsSeam,
   NotificationSeam,
@@ -128,7 +128,7 @@ function RouterRoot(props: RouterRootProps) {
       <SettingsProvider>
         <PermissionSeam>
           <UserSeam>
-            <LayoutSeam>
+            <LayoutProvider>
               <NotificationSeam>
                 <ModelsSeam>
                   <CommandSeam>
@@ -141,7 +141,7 @@ function RouterRoot(props: RouterRootProps) {
                   </CommandSeam>
                 </ModelsSeam>
               </NotificationSeam>
-            </LayoutSeam>
+            </LayoutProvider>
           </UserSeam>
         </PermissionSeam>
       </SettingsProvider>

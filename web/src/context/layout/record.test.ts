@@ -59,6 +59,6 @@ describe("migrateLayout", () => {
 
     const fresh = defaultLayout()
     const closedFresh = JSON.parse(JSON.stringify({ ...fresh, sidebar: { ...fresh.sidebar!, opened: false } }))
-    expect(migrateLayout(closedFresh).sidebar.opened).toBe(false)
+    expect((migrateLayout(closedFresh) as typeof closedFresh).sidebar.opened).toBe(false)
   })
 })
