@@ -3,18 +3,11 @@
 // list, which decorates the `Server` context's list with the projects' names, icons and colours.
 
 import { createSimpleContext } from "@larkspan/ui/context/create-simple-context"
-import { type Accessor, batch, createEffect, createMemo, getOwner, on, onCleanup, untrack } from "solid-js"
+import { type Accessor, batch, createEffect, getOwner, on, onCleanup, untrack } from "solid-js"
 import { createStore, produce, unwrap } from "solid-js/store"
 import { useGlobalSDK } from "./global-sdk"
 import { useGlobalSync } from "./global-sync"
-import {
-  assignColours,
-  decorateProject,
-  foldSandboxes,
-  type LayoutProject,
-  rootFor as rootOf,
-  sandboxOwners,
-} from "./layout/projects"
+import { createProjectList } from "./layout/project-list"
 import { dropSessionState, pruneSessionKeys } from "./layout/prune"
 import {
   DEFAULT_PANEL_WIDTH,
@@ -202,92 +195,20 @@ export function createLayout(props: LayoutProps) {
     else setStore("sidebar", { ...DEFAULTS.sidebar!, ...change })
   }
 
-  // --- the project list ---
-
-  const owners = createMemo(() => sandboxOwners(sync.data.project))
-  const rootFor = (directory: string) => rootOf(owners(), directory)
-
-  createEffect(
-    on(
-      () => [server.projects.list().map((entry) => `${entry.worktree}\u0000${entry.expanded}`).join("\n"), owners()],
-      () => {
-        const plan = untrack(() => foldSandboxes(server.projects.list(), rootFor))
-        if (plan.close.length === 0) return
-        batch(() => {
-          for (const directory of plan.close) server.projects.close(directory)
-          for (const directory of plan.open) server.projects.open(directory)
-          for (const directory of plan.expand) server.projects.expand(directory)
-        })
-      },
-    ),
-  )
-
-  const combined = createMemo<LayoutProject[]>(() =>
-    server.projects.list().map((entry) => {
-      const [directory] = sync.child(entry.worktree, { bootstrap: false })
-      return decorateProject(entry, sync.data.project, {
-        projectID: directory.project,
-        meta: directory.projectMeta,
-        icon: directory.icon,
-      })
-    }),
-  )
-
-  const [assigned, setAssigned] = createStore<Record<string, string>>({})
-  const assignedMap = new Map<string, string>()
-  const sent = new Map<string, string>()
-  createEffect(
-    on(combined, (entries) => {
-      const before = assignedMap.size
-      const sends = assignColours(entries, assignedMap, sent, random)
-      if (assignedMap.size !== before) setAssigned(Object.fromEntries(assignedMap))
-      for (const send of sends) {
-        const icon = { color: send.color }
-        if (send.projectID === "global") {
-          sync.project.meta(send.directory, { icon })
-          continue
-        }
-        globalSDK.client.project.update({ projectID: send.projectID, directory: send.directory, icon }).catch(() => {
-          // Forgotten, so that the next change of the list sends it again.
-          if (sent.get(send.directory) === send.color) sent.delete(send.directory)
-        })
-      }
-    }),
-  )
-
-  createEffect(
-    on(combined, (entries) => {
-      if (!sync.ready) return
-      for (const entry of entries) {
-        if (entry.id && entry.id !== "global") sync.project.icon(entry.worktree, entry.icon.override)
-      }
-    }),
-  )
-
-  const list = createMemo(() =>
-    combined().map((entry) =>
-      entry.icon.color || !assigned[entry.worktree] ? entry : { ...entry, icon: { ...entry.icon, color: assigned[entry.worktree] } },
-    ),
-  )
-
-  // Every listed project's sessions start loading with the context.
-  for (const entry of untrack(server.projects.list)) {
-    sync.project.loadSessions(entry.worktree).catch((error: unknown) => console.error("Failed to load sessions", error))
+  /** Whether a project shows its workspaces: its own flag, else the default of all. */
+  const workspacesOf =
+    (directory: string): Accessor<boolean> =>
+    () => {
+      const sidebar = group("sidebar")
+      const flag = isPlain(sidebar.workspaces) ? sidebar.workspaces[directory] : undefined
+      return flag ?? sidebar.workspacesDefault ?? false
+    }
+  function setWorkspaces(directory: string, flag: boolean) {
+    const current = untrack(() => group("sidebar").workspaces)
+    setSidebar({ workspaces: { ...(isPlain(current) ? current : {}), [directory]: flag } })
   }
 
-  const projects = {
-    list,
-    open(directory: string) {
-      const root = untrack(() => rootFor(directory))
-      if (untrack(server.projects.list).some((entry) => entry.worktree === root)) return
-      sync.project.loadSessions(root).catch((error: unknown) => console.error("Failed to load sessions", error))
-      server.projects.open(root)
-    },
-    close: (directory: string) => server.projects.close(directory),
-    expand: (directory: string) => server.projects.expand(directory),
-    collapse: (directory: string) => server.projects.collapse(directory),
-    move: (directory: string, index: number) => server.projects.move(directory, index),
-  }
+  const projects = createProjectList({ server, sync, client: globalSDK.client, random })
 
   // --- per-session readers ---
 
@@ -407,20 +328,9 @@ export function createLayout(props: LayoutProps) {
       toggle: () => setSidebar({ opened: !untrack(() => group("sidebar").opened) }),
       width: () => group("sidebar").width,
       resize: (width: number) => setSidebar({ width }),
-      workspaces: (directory: string): Accessor<boolean> => () => {
-        const sidebar = group("sidebar")
-        const flag = isPlain(sidebar.workspaces) ? sidebar.workspaces[directory] : undefined
-        return flag ?? sidebar.workspacesDefault ?? false
-      },
-      setWorkspaces(directory: string, flag: boolean) {
-        const current = untrack(() => group("sidebar").workspaces)
-        setSidebar({ workspaces: { ...(isPlain(current) ? current : {}), [directory]: flag } })
-      },
-      toggleWorkspaces(directory: string) {
-        const sidebar = untrack(() => group("sidebar"))
-        const flag = (isPlain(sidebar.workspaces) ? sidebar.workspaces[directory] : undefined) ?? sidebar.workspacesDefault ?? false
-        this.setWorkspaces(directory, !flag)
-      },
+      workspaces: workspacesOf,
+      setWorkspaces,
+      toggleWorkspaces: (directory: string) => setWorkspaces(directory, !untrack(workspacesOf(directory))),
     },
     terminal: {
       height: () => group("terminal").height,
