@@ -6,6 +6,7 @@ const fixtures = {
   kitUrl: fileURLToPath(new URL("./kit/vite.config.ts", import.meta.url)),
   markdownUrl: fileURLToPath(new URL("./markdown/vite.config.ts", import.meta.url)),
   codeViewsUrl: fileURLToPath(new URL("./code-views/vite.config.ts", import.meta.url)),
+  layoutUrl: fileURLToPath(new URL("./layout/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -16,6 +17,8 @@ declare module "vitest" {
     markdownUrl: string
     /** Address of the code views' fixture page. */
     codeViewsUrl: string
+    /** Address of the Layout context's fixture page. */
+    layoutUrl: string
   }
 }
 

@@ -6,6 +6,7 @@ import { AppRoutes } from "./app"
 import { GlobalSDKProvider } from "./context/global-sdk"
 import { GlobalSyncProvider } from "./context/global-sync"
 import { LanguageProvider, memoryRecord } from "./context/language"
+import { LayoutProvider } from "./context/layout"
 import { PlatformProvider } from "./context/platform"
 import { fakePlatform } from "./context/platform.fake"
 import { ServerProvider } from "./context/server"
@@ -61,7 +62,9 @@ function mount(path: string) {
   const platform = fakePlatform({ fetch: serverFetch })
   const Root = (props: RouteSectionProps) => (
     <SettingsProvider>
-      <Suspense>{props.children}</Suspense>
+      <LayoutProvider>
+        <Suspense>{props.children}</Suspense>
+      </LayoutProvider>
     </SettingsProvider>
   )
   const view = render(() => (

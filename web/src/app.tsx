@@ -14,12 +14,12 @@ import { GlobalSDKProvider, useGlobalSDK } from "./context/global-sdk"
 import { GlobalSyncProvider } from "./context/global-sync"
 import { LanguageProvider } from "./context/language"
 import { MarkedProviderWithNativeParser } from "./context/marked"
+import { LayoutProvider } from "./context/layout"
 import { PlatformProvider, usePlatform } from "./context/platform"
 import {
   AppShellSeam,
   CommandSeam,
   HighlightsSeam,
-  LayoutSeam,
   ModelsSeam,
   NotificationSeam,
   PermissionSeam,
@@ -133,7 +133,7 @@ function RouterRoot(props: RouterRootProps) {
       <SettingsProvider>
         <PermissionSeam>
           <UserSeam>
-            <LayoutSeam>
+            <LayoutProvider>
               <NotificationSeam>
                 <ModelsSeam>
                   <CommandSeam>
@@ -146,7 +146,7 @@ function RouterRoot(props: RouterRootProps) {
                   </CommandSeam>
                 </ModelsSeam>
               </NotificationSeam>
-            </LayoutSeam>
+            </LayoutProvider>
           </UserSeam>
         </PermissionSeam>
       </SettingsProvider>

@@ -4,7 +4,6 @@
 
 import { ToastRegion } from "@larkspan/ui/toast"
 import type { JSX } from "solid-js"
-import { useServer } from "./server"
 
 type Children = { children?: JSX.Element }
 const through = (props: Children) => <>{props.children}</>
@@ -15,8 +14,6 @@ const through = (props: Children) => <>{props.children}</>
 export const PermissionSeam = through
 /** Stands for the User context (the signed-in account). */
 export const UserSeam = through
-/** Stands for the Layout context (panels, tabs, project list as shown). */
-export const LayoutSeam = through
 /** Stands for the Notification context. */
 export const NotificationSeam = through
 /** Stands for the Models context. */
@@ -44,12 +41,6 @@ export function AppShellSeam(props: Children) {
 /** What the home page reads of the User context: the signed-in user's name, when there is one. */
 export function useUserSeam(): { name: () => string | undefined } {
   return { name: () => undefined }
-}
-
-/** What the home page calls of the Layout context: opening a project lists it for this server. */
-export function useLayoutSeam(): { projects: { open(directory: string): void } } {
-  const server = useServer()
-  return { projects: { open: (directory) => server.projects.open(directory) } }
 }
 
 /** What the home page calls of the Command context: running a command by id (none are registered yet). */

@@ -9,8 +9,9 @@ import { DateTime } from "luxon"
 import { createMemo, For, Show } from "solid-js"
 import { useGlobalSync } from "../context/global-sync"
 import { useLanguage } from "../context/language"
+import { useLayout } from "../context/layout"
 import { usePlatform } from "../context/platform"
-import { useCommandSeam, useDirectoryDialogSeam, useLayoutSeam, useUserSeam } from "../context/seams"
+import { useCommandSeam, useDirectoryDialogSeam, useUserSeam } from "../context/seams"
 import { useServer } from "../context/server"
 import { encodeDirectory } from "./directory"
 import { getGreeting, type HomeProject, projectIcon, projectName, projectTime, recentProjects, shortenHome } from "./home-model"
@@ -21,7 +22,7 @@ export default function Home() {
   const platform = usePlatform()
   const server = useServer()
   const sync = useGlobalSync()
-  const layout = useLayoutSeam()
+  const layout = useLayout()
   const user = useUserSeam()
   const command = useCommandSeam()
   const directoryDialog = useDirectoryDialogSeam()
