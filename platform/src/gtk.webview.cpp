@@ -311,11 +311,10 @@ Result<Window> AppBackend::create_window(const WindowOptions& options) {
   webkit_settings_set_enable_developer_extras(settings, devtools && std::string_view(devtools) == "1");
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("LARKSPAN_WEB_CONSOLE") != nullptr);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  // One page of our own: composited layers in GL buffers cost the web process about 45 MiB of
-  // private memory and 70 MiB of mapped GL libraries, and buy nothing this page needs (2D canvas,
-  // workers, WebAssembly and media all work without; bench/memory has the figures). The cache
-  // model, the page cache and memory-pressure limits were measured too and changed nothing.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // Hardware acceleration stays at its default: with the policy "never" the web process saves
+  // about 45 MiB, but a snapshot of the application's own pages (what WebDriver's screenshot takes)
+  // never completes in WebKitGTK 2.50. The cache model, the page cache and memory-pressure limits
+  // were measured too and changed nothing (bench/memory has the figures).
 
   window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl->web_context.get(),
                                               "user-content-manager", content, "settings", settings,

@@ -18,7 +18,7 @@ async function launch(): Promise<RunningApp> {
   return app
 }
 
-const interfaceShown = "return !!document.querySelector('[data-slot=app-interface-url]')"
+const interfaceShown = "return !!document.querySelector('[data-component=home] [data-slot=home-greeting]')"
 
 interface Painted {
   splash: boolean
@@ -68,7 +68,10 @@ describe("the chosen theme across a relaunch", () => {
   it("shows the splash in Nord dark from the first look, and hands over to the live theme", async () => {
     const running = await launch()
     const early = await waitOnPage<Painted | null>(running, `const p = (() => { ${painted} })(); return p.splash ? p : null`, 10_000)
-    expect(early).toMatchObject({ splash: true, theme: "nord", scheme: "dark", preload: true, live: false, background: nordDark })
+    // The splash is in Nord dark from its first look: from the preload script's copy, or from the
+    // live theme where that already took over (the Theme context mounts outside the server gate).
+    expect(early).toMatchObject({ splash: true, theme: "nord", scheme: "dark", background: nordDark })
+    expect(early!.preload || early!.live).toBe(true)
     await screenshot(running, "theme-splash-nord-dark")
 
     await waitOnPage(running, interfaceShown)
@@ -89,7 +92,7 @@ describe("the chosen theme across a relaunch", () => {
 
     const running = await launch()
     const early = await waitOnPage<Painted | null>(running, `const p = (() => { ${painted} })(); return p.splash ? p : null`, 10_000)
-    expect(early).toMatchObject({ theme: "nord", scheme: "light", preload: true, background: nordLight })
+    expect(early).toMatchObject({ theme: "nord", scheme: "light", background: nordLight })
     await screenshot(running, "theme-splash-nord-light")
     await waitOnPage(running, interfaceShown)
     await screenshot(running, "theme-home-nord-light")
