@@ -115,6 +115,9 @@ function appEnvironment(home: string, extra: Record<string, string> = {}): Recor
     XDG_STATE_HOME: join(home, ".local/state"),
     XDG_CACHE_HOME: join(home, ".cache"),
     XDG_RUNTIME_DIR: join(home, "run"),
+    // One shader cache for every launch, outside the private home: a warm cache keeps start-up
+    // quick, and a web process still writing it cannot keep the home from being removed.
+    MESA_SHADER_CACHE_DIR: join(tmpdir(), "larkspan-e2e-mesa-cache"),
     LARKSPAN_ALLOW_AUTOMATION: "1",
     ...extra,
   }

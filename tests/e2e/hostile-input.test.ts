@@ -188,6 +188,7 @@ describe("inspector variables without the automation opt-in", () => {
       XDG_STATE_HOME: join(home, ".local/state"),
       XDG_CACHE_HOME: join(home, ".cache"),
       XDG_RUNTIME_DIR: join(home, "run"),
+      MESA_SHADER_CACHE_DIR: join(tmpdir(), "larkspan-e2e-mesa-cache"),
       WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}`,
       WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${httpPort}`,
     }
