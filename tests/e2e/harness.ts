@@ -243,7 +243,16 @@ export function appDataDir(home: string): string {
 
 /** Saves what the window shows (WebDriver's Take Screenshot) as `test-results/<name>.png`; returns the path. */
 export async function screenshot(app: RunningApp, name: string): Promise<string> {
-  const base64 = await app.session.command<string>("GET", "/screenshot")
+  // WebKitGTK sometimes never completes a snapshot (seen while a page was still starting): a
+  // screenshot is a record for a person to look at, so a stuck one is reported and skipped
+  // rather than left to hang the test.
+  const taken = app.session.command<string>("GET", "/screenshot")
+  const base64 = await Promise.race([taken, new Promise<undefined>((resolve) => setTimeout(resolve, 15_000))])
+  if (base64 === undefined) {
+    taken.catch(() => undefined)
+    console.warn(`screenshot ${name}: the web view did not answer within 15 s; none kept`)
+    return ""
+  }
   const path = join(repoRoot, "test-results", `${name}.png`)
   mkdirSync(dirname(path), { recursive: true })
   writeFileSync(path, Buffer.from(base64, "base64"))

@@ -45,7 +45,8 @@ describe("a second launch hands over to the running instance", () => {
     const raw = events.filter(([name]) => name === "deep-link://raw-args")
     expect(raw).toHaveLength(1)
     expect((raw[0][1] as string[]).slice(1)).toEqual(["larkspan://open?x=1"])
-    expect(await app.invoke("get_startup_deep_links")).toEqual(["larkspan://open?x=1"])
+    // The link is handed out once: to this call, or already to the page's own deep-link handling.
+    expect([[], ["larkspan://open?x=1"]]).toContainEqual(await app.invoke("get_startup_deep_links"))
     expect(await app.invoke("get_startup_deep_links")).toEqual([])
     expect(await app.session.execute("return window.__PLATFORM__['deep-link'].getCurrent()")).toEqual([
       "larkspan://open?x=1",
