@@ -38,10 +38,13 @@ const painted = `return {
   background: getComputedStyle(document.body).backgroundColor,
 }`
 
-/** Stores a choice as the settings dialog will, and reloads so the Theme context reads it. */
+/**
+ * Stores a choice as the settings dialog will, and reloads so the Theme context reads it. The reload
+ * waits for the script's answer: a page that navigates inside the driver's script never answers.
+ */
 async function choose(running: RunningApp, theme: string, scheme: string) {
   await running.session.execute(
-    `localStorage.setItem("ferncast-theme-id", args[0]); localStorage.setItem("ferncast-color-scheme", args[1]); location.reload()`,
+    `localStorage.setItem("ferncast-theme-id", args[0]); localStorage.setItem("ferncast-color-scheme", args[1]); setTimeout(() => location.reload(), 50)`,
     theme,
     scheme,
   )
