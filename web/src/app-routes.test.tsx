@@ -1,3 +1,4 @@
+import { DialogProvider } from "@larkspan/ui/dialog"
 import { createMemoryHistory, MemoryRouter, type RouteSectionProps } from "@solidjs/router"
 import { cleanup, render, waitFor as waitForDefault } from "@solidjs/testing-library"
 import { Suspense } from "solid-js"
@@ -70,17 +71,19 @@ function mount(path: string) {
   const view = render(() => (
     <PlatformProvider value={platform}>
       <LanguageProvider record={memoryRecord("en")}>
-        <ServerProvider defaultUrl="http://127.0.0.1:4096" isSidecar>
-          <ServerKey>
-            <GlobalSDKProvider>
-              <GlobalSyncProvider>
-                <MemoryRouter history={history} root={Root}>
-                  <AppRoutes />
-                </MemoryRouter>
-              </GlobalSyncProvider>
-            </GlobalSDKProvider>
-          </ServerKey>
-        </ServerProvider>
+        <DialogProvider>
+          <ServerProvider defaultUrl="http://127.0.0.1:4096" isSidecar>
+            <ServerKey>
+              <GlobalSDKProvider>
+                <GlobalSyncProvider>
+                  <MemoryRouter history={history} root={Root}>
+                    <AppRoutes />
+                  </MemoryRouter>
+                </GlobalSyncProvider>
+              </GlobalSDKProvider>
+            </ServerKey>
+          </ServerProvider>
+        </DialogProvider>
       </LanguageProvider>
     </PlatformProvider>
   ))
@@ -95,7 +98,7 @@ describe("the routes", () => {
     expect(page.dataset.session).toBe("new")
   })
 
-  it("makes the session subtree anew for every session id", async () => {
+  it("keeps the one session page mounted while the session id changes", async () => {
     const { view, history } = mount("/L3dvcmsvYXBw/session")
     const page = () => view.container.querySelector<HTMLElement>("[data-component=session-page]")
     await waitFor(() => expect(page()?.dataset.session).toBe("new"))
@@ -105,7 +108,7 @@ describe("the routes", () => {
       await waitFor(() => expect(page()?.dataset.session).toBe(id))
       pages.push(page())
     }
-    expect(new Set(pages).size).toBe(3)
+    expect(new Set(pages).size).toBe(1)
   })
 
   it("goes home with one toast per distinct invalid directory", async () => {

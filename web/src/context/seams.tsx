@@ -3,7 +3,8 @@
 // Replacing one is a change of import where it is mounted (web/src/app.tsx, web/src/pages).
 
 import { ToastRegion } from "@larkspan/ui/toast"
-import type { JSX } from "solid-js"
+import { createContext, type JSX, useContext } from "solid-js"
+import type { ModelRef } from "../sdk"
 
 type Children = { children?: JSX.Element }
 const through = (props: Children) => <>{props.children}</>
@@ -63,19 +64,151 @@ export interface DataSeamProps<Store> extends Children {
 export function DataSeam<Store>(props: DataSeamProps<Store>) {
   return <>{props.children}</>
 }
+/** What the session page calls of the Local context: adopting the agent and model of the newest turn. */
+export interface LocalSeamValue {
+  agent: { set(name: string | undefined): void }
+  model: { set(key?: ModelRef, options?: { recent?: boolean }): void }
+}
+const inertLocal: LocalSeamValue = { agent: { set: () => undefined }, model: { set: () => undefined } }
+const LocalSeamContext = createContext<LocalSeamValue>(inertLocal)
 /** Stands for the Local context (the agent and model chosen for the directory). */
-export const LocalSeam = through
+export function LocalSeam(props: Children & { value?: LocalSeamValue }) {
+  return <LocalSeamContext.Provider value={props.value ?? inertLocal}>{props.children}</LocalSeamContext.Provider>
+}
+export const useLocalSeam = () => useContext(LocalSeamContext)
 
 // --- the session route ---
+// Each seam below offers the members of its real context that the session page uses, with the
+// real context's names and shapes; a test passes its own value through the seam's `value`.
 
-/** Stands for the Terminal context. */
-export const TerminalSeam = through
-/** Stands for the File context. */
-export const FileSeam = through
-/** Stands for the Prompt context. */
-export const PromptSeam = through
-/** Stands for the Comments context. */
-export const CommentsSeam = through
+/** One terminal tab as the Terminal context keeps it. */
+export interface TerminalSeamRecord {
+  id: string
+  title: string
+  titleNumber?: number
+}
+export interface TerminalSeamValue {
+  ready(): boolean
+  all(): TerminalSeamRecord[]
+  active(): string | undefined
+  new: () => void | Promise<void>
+  open(id: string): void
+  close(id: string): void
+  move(id: string, index: number): void
+}
+const inertTerminal: TerminalSeamValue = {
+  ready: () => false,
+  all: () => [],
+  active: () => undefined,
+  new: () => undefined,
+  open: () => undefined,
+  close: () => undefined,
+  move: () => undefined,
+}
+const TerminalSeamContext = createContext<TerminalSeamValue>(inertTerminal)
+/** Stands for the Terminal context (never ready, no terminals). */
+export function TerminalSeam(props: Children & { value?: TerminalSeamValue }) {
+  return <TerminalSeamContext.Provider value={props.value ?? inertTerminal}>{props.children}</TerminalSeamContext.Provider>
+}
+export const useTerminalSeam = () => useContext(TerminalSeamContext)
+
+/** A file's line selection, as the code views give it. */
+export interface SelectedLineRange {
+  start: number
+  end: number
+  side?: "additions" | "deletions"
+  endSide?: "additions" | "deletions"
+}
+/** A file entry of the File context: its text once loaded. */
+export interface FileSeamEntry {
+  path: string
+  content?: { content: string }
+}
+export interface FileSeamValue {
+  ready(): boolean
+  /** The path relative to the directory. */
+  normalize(path: string): string
+  /** The tab id of a path. */
+  tab(path: string): string
+  /** The canonical path of a file tab; nothing for other tabs. */
+  pathFromTab(tab: string): string | undefined
+  get(path: string): FileSeamEntry | undefined
+  selectedLines(path: string): SelectedLineRange | null | undefined
+}
+const FILE_TAB = "file://"
+const inertFile: FileSeamValue = {
+  ready: () => false,
+  normalize: (path) => path.replace(/^\.\//, "").replace(/^\//, ""),
+  tab: (path) => FILE_TAB + inertFile.normalize(path).split("/").map(encodeURIComponent).join("/"),
+  pathFromTab(tab) {
+    if (!tab.startsWith(FILE_TAB)) return undefined
+    const rest = tab.slice(FILE_TAB.length)
+    try {
+      return inertFile.normalize(decodeURIComponent(rest))
+    } catch {
+      return inertFile.normalize(rest)
+    }
+  },
+  get: () => undefined,
+  selectedLines: () => undefined,
+}
+const FileSeamContext = createContext<FileSeamValue>(inertFile)
+/** Stands for the File context (never ready; the path functions of file tabs). */
+export function FileSeam(props: Children & { value?: FileSeamValue }) {
+  return <FileSeamContext.Provider value={props.value ?? inertFile}>{props.children}</FileSeamContext.Provider>
+}
+export const useFileSeam = () => useContext(FileSeamContext)
+
+/** A context item of the prompt: a file, with a selection and a comment when it came from one. */
+export interface PromptContextItem {
+  type: "file"
+  path: string
+  selection?: { startLine: number; endLine: number; startChar: number; endChar: number }
+  comment?: string
+  commentID?: string
+  commentOrigin?: "review" | "file"
+  preview?: string
+}
+/** A part of the prompt being written. */
+export type PromptSeamPart =
+  | { type: "text"; content: string }
+  | { type: "file"; path: string; content?: string }
+  | { type: "agent"; name: string; content?: string }
+  | { type: "image"; filename: string; content?: string }
+export interface PromptSeamValue {
+  ready(): boolean
+  current(): PromptSeamPart[]
+  context: { add(item: PromptContextItem): void }
+}
+const inertPrompt: PromptSeamValue = { ready: () => false, current: () => [], context: { add: () => undefined } }
+const PromptSeamContext = createContext<PromptSeamValue>(inertPrompt)
+/** Stands for the Prompt context (never ready, an empty prompt). */
+export function PromptSeam(props: Children & { value?: PromptSeamValue }) {
+  return <PromptSeamContext.Provider value={props.value ?? inertPrompt}>{props.children}</PromptSeamContext.Provider>
+}
+export const usePromptSeam = () => useContext(PromptSeamContext)
+
+export interface LineComment {
+  id: string
+  file: string
+  selection: SelectedLineRange
+  comment: string
+}
+export interface CommentsSeamValue {
+  add(input: { file: string; selection: SelectedLineRange; comment: string }): LineComment
+  clear(): void
+}
+let commentCount = 0
+const inertComments: CommentsSeamValue = {
+  add: (input) => ({ id: `comment-${++commentCount}`, ...input }),
+  clear: () => undefined,
+}
+const CommentsSeamContext = createContext<CommentsSeamValue>(inertComments)
+/** Stands for the Comments context (comments are not kept). */
+export function CommentsSeam(props: Children & { value?: CommentsSeamValue }) {
+  return <CommentsSeamContext.Provider value={props.value ?? inertComments}>{props.children}</CommentsSeamContext.Provider>
+}
+export const useCommentsSeam = () => useContext(CommentsSeamContext)
 
 /**
  * Stands for the in-app `DialogSelectDirectory` (folders of a remote server); answers the chosen

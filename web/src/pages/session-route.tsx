@@ -1,27 +1,22 @@
-// The session route: the contexts that live exactly as long as one session is shown, around the
-// session page. A change of session id (no id counts as "new") makes them all anew.
+// The session route: the contexts of the open session around the session page. The page and these
+// contexts stay mounted while the user moves between sessions of the directory; each follows the
+// route's session id itself, and the page resets what belongs to one session.
 
-import { useParams } from "@solidjs/router"
-import { lazy, Show } from "solid-js"
+import { lazy } from "solid-js"
 import { CommentsSeam, FileSeam, PromptSeam, TerminalSeam } from "../context/seams"
 
 const Session = lazy(() => import("./session"))
 
 export function SessionRoute() {
-  const params = useParams()
   return (
-    <Show when={params.id ?? "new"} keyed>
-      {(_id) => (
-        <TerminalSeam>
-          <FileSeam>
-            <PromptSeam>
-              <CommentsSeam>
-                <Session />
-              </CommentsSeam>
-            </PromptSeam>
-          </FileSeam>
-        </TerminalSeam>
-      )}
-    </Show>
+    <TerminalSeam>
+      <FileSeam>
+        <PromptSeam>
+          <CommentsSeam>
+            <Session />
+          </CommentsSeam>
+        </PromptSeam>
+      </FileSeam>
+    </TerminalSeam>
   )
 }

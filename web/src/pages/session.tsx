@@ -1,20 +1,485 @@
-// SEAM: the session page comes later (the timeline, the prompt and the side panel). Until then the
-// route shows which session of which directory it stands for.
+// The session page: one chat session of a project directory (or, without a session id, the
+// new-session view), with the prompt dock, the side panel and the terminal panel around it. The
+// page stays mounted while the user moves between sessions of the directory; what belongs to one
+// session starts anew when the session key changes.
 
-import { useParams } from "@solidjs/router"
+import { useDialog } from "@larkspan/ui/dialog"
+import { ResizeHandle } from "@larkspan/ui/resize-handle"
+import { showToast } from "@larkspan/ui/toast"
+import { useNavigate, useParams } from "@solidjs/router"
+import { batch, createEffect, createMemo, createSignal, on, onCleanup, Show, untrack } from "solid-js"
+import { MessageTimeline } from "../components/timeline/message-timeline"
+import { useLanguage } from "../context/language"
+import { useLayout } from "../context/layout"
 import { useSDK } from "../context/sdk"
+import {
+  type SelectedLineRange,
+  useCommentsSeam,
+  useFileSeam,
+  useLocalSeam,
+  usePromptSeam,
+  useTerminalSeam,
+} from "../context/seams"
+import { useSync } from "../context/sync"
+import type { UserMessage } from "../sdk"
+import { createSessionActions } from "./session/actions"
+import { SessionActionsContext } from "./session/actions-context"
+import { useSessionCommands } from "./session/commands"
+import { DialogDeleteSession } from "./session/delete-dialog"
+import { createSessionDerived } from "./session/derived"
+import { sessionHandoff, setSessionHandoff, setTerminalHandoff, terminalHandoff } from "./session/handoff"
+import { redirectKeydown } from "./session/keydown"
+import {
+  NewSessionView,
+  SessionHeader,
+  SessionMobileTabs,
+  SessionPromptDock,
+  SessionSidePanel,
+  TerminalPanel,
+} from "./session/placeholders"
+import { previewOfLines, type PromptSelection, promptPreviewText, selectionFromLines } from "./session/selection"
+import { createPageStores } from "./session/stores"
+import { getTabReorderIndex, planTabHandoff } from "./session/tab-handoff"
+import { createTerminalCoordination, terminalTabLabel } from "./session/terminal"
 
-export default function Session() {
+/** How long a hand scroll counts as the user's gesture, in milliseconds. */
+const GESTURE_WINDOW_MS = 250
+const SESSION_MIN_WIDTH = 450
+
+/** Whether the window is at least 768 pixels wide, following resizes. */
+function createIsDesktop() {
+  const query = typeof window.matchMedia === "function" ? window.matchMedia("(min-width: 768px)") : undefined
+  const [matches, setMatches] = createSignal(query?.matches ?? true)
+  if (query) {
+    const onChange = (event: MediaQueryListEvent) => setMatches(event.matches)
+    query.addEventListener("change", onChange)
+    onCleanup(() => query.removeEventListener("change", onChange))
+  }
+  return matches
+}
+
+export default function Page() {
   const params = useParams()
+  const navigate = useNavigate()
+  const layout = useLayout()
+  const sync = useSync()
   const sdk = useSDK()
+  const language = useLanguage()
+  const dialog = useDialog()
+  const terminal = useTerminalSeam()
+  const file = useFileSeam()
+  const prompt = usePromptSeam()
+  const comments = useCommentsSeam()
+  const local = useLocalSeam()
+  const t = language.t
+
+  const directoryKey = () => params.dir ?? ""
+  const sessionKey = createMemo(() => (params.id ? `${directoryKey()}/${params.id}` : directoryKey()))
+  const tabs = layout.tabs(sessionKey)
+  const directoryTabs = layout.tabs(directoryKey)
+  const view = layout.view(sessionKey)
+  const stores = createPageStores()
+  const { page, setPage, title, setTitle, view: state, setView } = stores
+  const isDesktop = createIsDesktop()
+
+  createEffect(on(sessionKey, () => stores.resetForSession(), { defer: true }))
+
+  const info = createMemo(() => (params.id ? sync.session.get(params.id) : undefined))
+  const derived = createSessionDerived({
+    data: () => sync.data,
+    info,
+    project: () => sync.project,
+    sessionID: () => params.id,
+    messageId: () => state.messageId,
+    isDesktop,
+    reviewPanelOpened: view.reviewPanel.opened,
+    fileTreeOpened: layout.fileTree.opened,
+  })
+
+  // --- session actions ---
+
+  let titleInput: HTMLInputElement | undefined
+  const sessionHref = (id: string | undefined) => (id ? `/${directoryKey()}/session/${id}` : `/${directoryKey()}/session`)
+  const actions = createSessionActions({
+    client: () => sdk.client,
+    data: () => sync.data,
+    set: () => sync.set,
+    stores,
+    sessionID: () => params.id,
+    permissionRequest: derived.permissionRequest,
+    navigateTo: (id) => navigate(sessionHref(id)),
+    t,
+    toast: (options) => void showToast(options),
+    focusTitle() {
+      titleInput?.focus()
+      titleInput?.select()
+    },
+  })
+
+  function showDeleteDialog(sessionID: string) {
+    dialog.show(() => (
+      <SessionActionsContext.Provider value={actions}>
+        <DialogDeleteSession sessionID={sessionID} />
+      </SessionActionsContext.Provider>
+    ))
+  }
+
+  // --- following the newest turn ---
+
+  createEffect(
+    on(derived.lastUserMessageID, (id) => {
+      if (!id) return
+      const message = untrack(derived.lastUserMessage)
+      if (message?.agent) local.agent.set(message.agent)
+      if (message?.model) local.model.set(message.model)
+    }),
+  )
+
+  createEffect(
+    on([derived.lastUserMessageID, () => derived.status().type], ([id, status]) => {
+      if (id) setView("expanded", id, status !== "idle")
+    }),
+  )
+
+  createEffect(
+    on(
+      derived.lastUserMessageID,
+      (id, previous) => {
+        if (id && previous && id > previous) setView("messageId", undefined)
+      },
+      { defer: true },
+    ),
+  )
+
+  createEffect(
+    on([() => sdk.directory, () => params.id], ([, id]) => {
+      if (!id) return
+      sync.session.sync(id).catch((error: unknown) => console.error("Failed to load the session", error))
+    }),
+  )
+
+  // --- moving the new-session view's tabs to the session its prompt created ---
+
+  createEffect(
+    on(
+      () => params.id,
+      (id, previous) => {
+        if (!id || previous !== undefined) return
+        const plan = planTabHandoff({
+          record: layout.handoff.tabs(),
+          now: Date.now(),
+          dir: directoryKey(),
+          id,
+          from: directoryTabs.tabs(),
+          to: tabs.tabs(),
+          normalizeTab: (tab) => {
+            const path = file.pathFromTab(tab)
+            return path === undefined ? tab : file.tab(path)
+          },
+        })
+        batch(() => {
+          if (plan.clear) layout.handoff.clearTabs()
+          if (!plan.move) return
+          tabs.setAll(plan.move.all)
+          tabs.setActive(plan.move.active)
+          directoryTabs.setAll([])
+          directoryTabs.setActive(undefined)
+        })
+      },
+      { defer: true },
+    ),
+  )
+
+  // --- the terminal panel ---
+
+  const terminalOpen = () => isDesktop() && view.terminal.opened()
+  const terminalDrag = createTerminalCoordination({
+    terminal,
+    stores,
+    opened: view.terminal.opened,
+    close: view.terminal.close,
+  })
+  const terminalLabel = (record: { title: string; titleNumber?: number }) => terminalTabLabel(record, t)
+
+  // --- writes to the handoff cache ---
+
+  createEffect(() => {
+    if (!prompt.ready()) return
+    setSessionHandoff(untrack(sessionKey), { prompt: promptPreviewText(prompt.current()) })
+  })
+
+  createEffect(() => {
+    if (!terminal.ready()) return
+    language.locale()
+    setTerminalHandoff(untrack(directoryKey), terminal.all().map(terminalLabel))
+  })
+
+  createEffect(() => {
+    if (!file.ready()) return
+    const files: Record<string, SelectedLineRange | null> = {}
+    for (const tab of tabs.all()) {
+      const path = file.pathFromTab(tab)
+      if (path !== undefined) files[path] = file.selectedLines(path) ?? null
+    }
+    setSessionHandoff(untrack(sessionKey), { files })
+  })
+
+  // --- the prompt and its context ---
+
+  let promptInput: HTMLDivElement | undefined
+  const focusInput = () => promptInput?.focus()
+
+  function selectionPreview(path: string, range: { startLine: number; endLine: number }) {
+    return previewOfLines(file.get(path)?.content?.content, range)
+  }
+
+  function addSelectionToContext(path: string, selection: PromptSelection) {
+    prompt.context.add({ type: "file", path, selection, preview: selectionPreview(path, selection) })
+  }
+
+  function addCommentToContext(input: {
+    file: string
+    selection: SelectedLineRange
+    comment: string
+    preview?: string
+    origin: "review" | "file"
+  }) {
+    const selection = selectionFromLines(input.selection)
+    const preview = input.preview ?? selectionPreview(input.file, selection)
+    const saved = comments.add({ file: input.file, selection: input.selection, comment: input.comment })
+    prompt.context.add({
+      type: "file",
+      path: input.file,
+      selection,
+      comment: input.comment,
+      commentID: saved.id,
+      commentOrigin: input.origin,
+      preview,
+    })
+  }
+
+  // --- keys typed with nothing focused go to the prompt ---
+
+  const onKeyDown = (event: KeyboardEvent) =>
+    redirectKeydown(event, {
+      dialogOpen: () => dialog.active() !== undefined,
+      terminalOpen,
+      blocked: derived.blocked,
+      markScrollGesture: () => setPage("scrollGesture", Date.now()),
+      focusInput,
+    })
+  document.addEventListener("keydown", onKeyDown)
+  onCleanup(() => document.removeEventListener("keydown", onKeyDown))
+
+  // --- scrolling ---
+
+  let scroller: HTMLDivElement | undefined
+  let scrollFrame: number | undefined
+  onCleanup(() => {
+    if (scrollFrame !== undefined) cancelAnimationFrame(scrollFrame)
+  })
+  function scheduleScrollState(element: HTMLDivElement) {
+    if (scrollFrame !== undefined) return
+    scrollFrame = requestAnimationFrame(() => {
+      scrollFrame = undefined
+      const overflow = element.scrollHeight > element.clientHeight + 1
+      const bottom = element.scrollHeight - element.scrollTop - element.clientHeight <= 1
+      setPage("scroll", { overflow, bottom })
+    })
+  }
+  const markScrollGesture = () => setPage("scrollGesture", Date.now())
+  const hasScrollGesture = () => Date.now() - page.scrollGesture < GESTURE_WINDOW_MS
+  function resumeScroll() {
+    setView("messageId", undefined)
+    scroller?.scrollTo({ top: scroller.scrollHeight })
+  }
+
+  const renderedUserMessages = createMemo(() => derived.visibleUserMessages().slice(state.turnStart))
+
+  // --- the prompt dock's height ---
+
+  let dockObserver: ResizeObserver | undefined
+  onCleanup(() => dockObserver?.disconnect())
+  function observeDock(element: HTMLDivElement) {
+    dockObserver?.disconnect()
+    if (typeof ResizeObserver !== "function") return
+    dockObserver = new ResizeObserver(() => setView("promptHeight", Math.round(element.getBoundingClientRect().height)))
+    dockObserver.observe(element)
+  }
+
+  // --- tabs dragged in the side panel ---
+
+  const fileTabDrag = {
+    onDragStart: (id: string) => setView("activeDraggable", id),
+    onDragOver(dragged: string, over: string) {
+      const index = getTabReorderIndex(tabs.all(), dragged, over)
+      if (index !== undefined) tabs.move(dragged, index)
+    },
+    onDragEnd: () => setView("activeDraggable", undefined),
+  }
+
+  useSessionCommands({
+    params,
+    navigate,
+    info,
+    status: derived.status,
+    userMessages: derived.userMessages,
+    visibleUserMessages: derived.visibleUserMessages,
+    activeMessage: derived.activeMessage,
+    setExpanded: (id, value) =>
+      setView("expanded", id, (old) => (typeof value === "function" ? value(old ?? false) : value)),
+    setActiveMessage: (message: UserMessage | undefined) => setView("messageId", message?.id),
+    addSelectionToContext,
+    focusInput,
+  })
+
+  // --- layout ---
+
+  const columnWidth = () => {
+    if (!derived.sidePanelShown()) return undefined
+    if (derived.reviewOpen()) return `${layout.session.width()}px`
+    if (derived.fileTreeShown()) return `calc(100% - ${layout.fileTree.width()}px)`
+    return "100%"
+  }
+
   return (
-    <div data-component="session-page" data-session={params.id ?? "new"} class="flex h-full w-full flex-col gap-1 p-6">
-      <p data-slot="session-page-directory" class="text-sm font-medium">
-        {sdk.directory}
-      </p>
-      <p data-slot="session-page-id" class="text-xs text-(--text-weak)">
-        {params.id ?? "new"}
-      </p>
+    <div data-component="session-page" data-session={params.id ?? "new"} class="flex h-full w-full flex-col">
+      <SessionHeader />
+      <div data-slot="session-page-row" class="flex min-h-0 flex-1 flex-col md:flex-row-reverse">
+        <SessionMobileTabs
+          open={!isDesktop() && params.id !== undefined}
+          hasReview={derived.hasReview()}
+          reviewCount={derived.reviewCount()}
+          onSession={() => setView("mobileTab", "session")}
+          onChanges={() => setView("mobileTab", "changes")}
+          t={t}
+        />
+        <div
+          data-slot="session-column"
+          class="relative flex min-h-0 min-w-0 flex-1 flex-col"
+          classList={{ "md:flex-none": derived.sidePanelShown() }}
+          style={{
+            width: columnWidth(),
+            "--prompt-height": state.promptHeight > 0 ? `${state.promptHeight}px` : undefined,
+          }}
+        >
+          <div data-slot="session-content" class="min-h-0 flex-1 overflow-hidden">
+            <Show when={params.id} fallback={<NewSessionView worktree={derived.newSessionWorktree()} t={t} />}>
+              {(id) => (
+                <Show when={derived.activeMessage()}>
+                  <MessageTimeline
+                    mobileChanges={!isDesktop() && state.mobileTab === "changes"}
+                    mobileFallback={
+                      <SessionSidePanel open reviewOpen width={undefined} tabs={[]} reviewCount={derived.reviewCount()} t={t} />
+                    }
+                    scroll={page.scroll}
+                    onResumeScroll={resumeScroll}
+                    setScrollRef={(element) => (scroller = element)}
+                    setContentRef={() => undefined}
+                    onScheduleScrollState={scheduleScrollState}
+                    onAutoScrollHandleScroll={() => undefined}
+                    onAutoScrollInteraction={() => undefined}
+                    onMarkScrollGesture={markScrollGesture}
+                    hasScrollGesture={hasScrollGesture}
+                    isDesktop={isDesktop()}
+                    onScrollSpyScroll={() => undefined}
+                    showHeader={Boolean(info()?.title || info()?.parentID)}
+                    centered={derived.centered()}
+                    title={info()?.title}
+                    parentID={info()?.parentID}
+                    sessionID={id()}
+                    titleState={title}
+                    titleRef={(element) => (titleInput = element)}
+                    openTitleEditor={actions.openTitleEditor}
+                    closeTitleEditor={actions.closeTitleEditor}
+                    saveTitleEditor={() => void actions.saveTitleEditor()}
+                    onTitleDraft={(value) => setTitle("draft", value)}
+                    onTitleMenuOpen={(open) => setTitle("menuOpen", open)}
+                    onTitlePendingRename={(value) => setTitle("pendingRename", value)}
+                    onNavigateParent={() => {
+                      const parent = info()?.parentID
+                      if (parent) navigate(sessionHref(parent))
+                    }}
+                    onArchiveSession={(sessionID) => void actions.archiveSession(sessionID)}
+                    onDeleteSession={showDeleteDialog}
+                    turnStart={state.turnStart}
+                    onRenderEarlier={() => setView("turnStart", 0)}
+                    historyMore={sync.session.history.more(id())}
+                    historyLoading={sync.session.history.loading(id())}
+                    onLoadEarlier={() =>
+                      void sync.session.history
+                        .loadMore(id())
+                        .catch((error: unknown) => console.error("Failed to load earlier messages", error))
+                    }
+                    renderedUserMessages={renderedUserMessages()}
+                    anchor={(messageID) => `message-${messageID}`}
+                    onRegisterMessage={() => undefined}
+                    onUnregisterMessage={() => undefined}
+                    lastUserMessageID={derived.lastUserMessageID()}
+                    expanded={state.expanded}
+                    onToggleExpanded={(messageID) => setView("expanded", messageID, (old) => !old)}
+                    t={t}
+                  />
+                </Show>
+              )}
+            </Show>
+          </div>
+          <SessionPromptDock
+            centered={derived.centered()}
+            questionRequest={derived.questionRequest()}
+            permissionRequest={derived.permissionRequest()}
+            blocked={derived.blocked()}
+            promptReady={prompt.ready()}
+            handoffPrompt={sessionHandoff(sessionKey()).prompt}
+            responding={page.responding}
+            onDecide={(response) => void actions.decide(response)}
+            inputRef={(element) => (promptInput = element)}
+            onSubmit={() => {
+              comments.clear()
+              resumeScroll()
+            }}
+            setPromptDockRef={observeDock}
+            t={t}
+          />
+          <Show when={derived.reviewOpen()}>
+            <ResizeHandle
+              direction="horizontal"
+              size={layout.session.width()}
+              min={SESSION_MIN_WIDTH}
+              max={window.innerWidth * 0.45}
+              onResize={(width) => layout.session.resize(width)}
+            />
+          </Show>
+        </div>
+        <SessionSidePanel
+          open={derived.sidePanelShown()}
+          reviewOpen={derived.reviewOpen()}
+          width={undefined}
+          tabs={tabs.all()}
+          reviewCount={derived.reviewCount()}
+          activeDraggable={state.activeDraggable}
+          onDragStart={fileTabDrag.onDragStart}
+          onDragOver={fileTabDrag.onDragOver}
+          onDragEnd={fileTabDrag.onDragEnd}
+          addCommentToContext={addCommentToContext}
+          t={t}
+        />
+      </div>
+      <TerminalPanel
+        open={terminalOpen()}
+        height={layout.terminal.height()}
+        resize={layout.terminal.resize}
+        close={view.terminal.close}
+        terminal={terminal}
+        t={t}
+        handoff={terminalHandoff(directoryKey())}
+        label={terminalLabel}
+        activeTerminalDraggable={state.activeTerminalDraggable}
+        onDragStart={terminalDrag.onDragStart}
+        onDragOver={terminalDrag.onDragOver}
+        onDragEnd={terminalDrag.onDragEnd}
+        onCloseTab={terminalDrag.onCloseTab}
+      />
     </div>
   )
 }

@@ -1,0 +1,207 @@
+// SEAMS: small stand-ins for the pieces of the session page that later work provides, with the
+// properties the page already passes them: the header's title-bar buttons, the mobile tabs, the
+// new-session view, the prompt dock (its permission answers are real; its editor is a plain
+// editable area until the prompt editor arrives), the side panel and the terminal panel.
+
+import { Button } from "@larkspan/ui/button"
+import { IconButton } from "@larkspan/ui/icon-button"
+import { ResizeHandle } from "@larkspan/ui/resize-handle"
+import { For, Show } from "solid-js"
+import { useSDK } from "../../context/sdk"
+import type { SelectedLineRange, TerminalSeamValue } from "../../context/seams"
+import type { PermissionRequest, PermissionResponse, QuestionRequest } from "../../sdk"
+
+type Translate = (key: string, params?: Record<string, string | number>) => string
+
+/** Stands for `SessionHeader`, which draws its buttons into the window's title bar. */
+export function SessionHeader() {
+  return null
+}
+
+export interface SessionMobileTabsProps {
+  open: boolean
+  hasReview: boolean
+  reviewCount: number
+  onSession: () => void
+  onChanges: () => void
+  t: Translate
+}
+
+/** Stands for `SessionMobileTabs`. */
+export function SessionMobileTabs(props: SessionMobileTabsProps) {
+  return (
+    <Show when={props.open}>
+      <div data-component="session-mobile-tabs" role="tablist" class="grid shrink-0 grid-cols-2">
+        <button type="button" role="tab" onClick={() => props.onSession()}>
+          {props.t("session.tab.session")}
+        </button>
+        <button type="button" role="tab" onClick={() => props.onChanges()}>
+          {props.hasReview
+            ? props.t("session.review.filesChanged", { count: props.reviewCount })
+            : props.t("session.review.change.other")}
+        </button>
+      </div>
+    </Show>
+  )
+}
+
+/** Stands for `NewSessionView`: where a new session will run. */
+export function NewSessionView(props: { worktree: string; t: Translate }) {
+  const sdk = useSDK()
+  return (
+    <div data-component="new-session-view" class="flex h-full flex-col items-center justify-center gap-1">
+      <p class="font-medium">{props.t("command.session.new")}</p>
+      <p data-slot="session-page-directory" class="text-sm">
+        {sdk.directory}
+      </p>
+      <p class="text-sm text-(--text-weak)">
+        {props.worktree === "main" ? props.t("session.new.worktree.main") : props.worktree}
+      </p>
+    </div>
+  )
+}
+
+export interface SessionPromptDockProps {
+  centered: boolean
+  questionRequest: QuestionRequest | undefined
+  permissionRequest: PermissionRequest | undefined
+  blocked: boolean
+  promptReady: boolean
+  handoffPrompt: string
+  responding: boolean
+  onDecide: (response: PermissionResponse) => void
+  inputRef: (element: HTMLDivElement) => void
+  onSubmit: () => void
+  setPromptDockRef: (element: HTMLDivElement) => void
+  t: Translate
+}
+
+/** Stands for `SessionPromptDock`: a pending permission with its three answers, else an editor. */
+export function SessionPromptDock(props: SessionPromptDockProps) {
+  return (
+    <div
+      ref={(element) => props.setPromptDockRef(element)}
+      data-component="session-prompt-dock"
+      class="shrink-0 px-4 pb-4"
+      classList={{ "mx-auto w-full max-w-3xl": props.centered }}
+    >
+      <Show when={props.permissionRequest}>
+        {(request) => (
+          <div data-component="tool-part-wrapper" data-permission class="flex flex-col gap-2 rounded-md border p-3">
+            <p class="font-medium">{props.t("notification.permission.title")}</p>
+            <p class="text-sm">{request().permission}</p>
+            <For each={request().patterns}>{(pattern) => <code class="text-xs">{pattern}</code>}</For>
+            <div data-slot="permission-actions" class="flex justify-end gap-2">
+              <Button variant="ghost" disabled={props.responding} onClick={() => props.onDecide("reject")}>
+                {props.t("ui.permission.deny")}
+              </Button>
+              <Button variant="secondary" disabled={props.responding} onClick={() => props.onDecide("always")}>
+                {props.t("ui.permission.allowAlways")}
+              </Button>
+              <Button variant="primary" disabled={props.responding} onClick={() => props.onDecide("once")}>
+                {props.t("ui.permission.allowOnce")}
+              </Button>
+            </div>
+          </div>
+        )}
+      </Show>
+      <Show when={!props.blocked}>
+        <div
+          ref={(element) => props.inputRef(element)}
+          data-component="prompt-input"
+          contentEditable
+          role="textbox"
+          aria-multiline="true"
+          class="min-h-16 rounded-md border px-3 py-2 outline-none"
+        >
+          {props.handoffPrompt}
+        </div>
+      </Show>
+    </div>
+  )
+}
+
+export interface SessionSidePanelProps {
+  open: boolean
+  reviewOpen: boolean
+  width: number | undefined
+  tabs: string[]
+  reviewCount: number
+  activeDraggable?: string
+  onDragStart?: (id: string) => void
+  onDragOver?: (dragged: string, over: string) => void
+  onDragEnd?: () => void
+  addCommentToContext?: (input: {
+    file: string
+    selection: SelectedLineRange
+    comment: string
+    preview?: string
+    origin: "review" | "file"
+  }) => void
+  t: Translate
+}
+
+/** Stands for `SessionSidePanel` (review, file tabs and file tree). */
+export function SessionSidePanel(props: SessionSidePanelProps) {
+  return (
+    <Show when={props.open}>
+      <aside
+        data-component="session-side-panel"
+        class="flex min-h-0 min-w-0 flex-1 flex-col border-x p-3"
+        style={{ width: props.width === undefined ? undefined : `${props.width}px` }}
+      >
+        <p class="text-sm font-medium">{props.t("session.panel.reviewAndFiles")}</p>
+        <Show when={props.reviewOpen}>
+          <p class="text-sm">
+            {props.reviewCount > 0
+              ? props.t("session.review.filesChanged", { count: props.reviewCount })
+              : props.t("session.review.empty")}
+          </p>
+        </Show>
+        <For each={props.tabs}>{(tab) => <p data-slot="session-side-panel-tab" class="truncate text-xs">{tab}</p>}</For>
+      </aside>
+    </Show>
+  )
+}
+
+export interface TerminalPanelProps {
+  open: boolean
+  height: number
+  resize: (height: number) => void
+  close: () => void
+  terminal: TerminalSeamValue
+  t: Translate
+  /** The last known tab labels, shown while the terminal list loads. */
+  handoff: string[]
+  label: (record: { title: string; titleNumber?: number }) => string
+  activeTerminalDraggable: string | undefined
+  onDragStart: (id: string) => void
+  onDragOver: (dragged: string, over: string) => void
+  onDragEnd: () => void
+  onCloseTab: () => void
+}
+
+/** Stands for `TerminalPanel`: its tabs and one plain input per terminal. */
+export function TerminalPanel(props: TerminalPanelProps) {
+  const labels = (): string[] => (props.terminal.ready() ? props.terminal.all().map((record) => props.label(record)) : props.handoff)
+  return (
+    <Show when={props.open}>
+      <section data-component="terminal-panel" class="relative flex shrink-0 flex-col border-t" style={{ height: `${props.height}px` }}>
+        <ResizeHandle direction="vertical" size={props.height} min={100} max={window.innerHeight * 0.6} onResize={(size) => props.resize(size)} />
+        <div role="tablist" class="flex items-center gap-1 px-2">
+          <For each={labels()}>{(label) => <span role="tab" class="text-xs">{label}</span>}</For>
+          <IconButton icon="close" variant="ghost" class="ml-auto" aria-label={props.t("terminal.close")} onClick={() => props.close()} />
+        </div>
+        <For each={props.terminal.all()}>
+          {(record) => (
+            <div id={`terminal-wrapper-${record.id}`} class="min-h-0 flex-1" hidden={props.terminal.active() !== record.id}>
+              <div data-component="terminal" tabIndex={-1} class="h-full">
+                <textarea aria-label={props.label(record)} class="h-full w-full resize-none bg-transparent font-mono text-xs" />
+              </div>
+            </div>
+          )}
+        </For>
+      </section>
+    </Show>
+  )
+}

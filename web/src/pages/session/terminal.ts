@@ -1,0 +1,108 @@
+// The page's side of the terminal panel: the first terminal of an opened panel, closing the panel
+// with its last tab, focusing the active terminal, and dragging tabs.
+
+import { createEffect, on, onCleanup } from "solid-js"
+import type { TerminalSeamValue } from "../../context/seams"
+import type { PageStores } from "./stores"
+
+/** Focuses a terminal's input; answers whether the terminal is on the page. */
+export function focusTerminalById(id: string): boolean {
+  const wrapper = document.getElementById(`terminal-wrapper-${id}`)
+  const element = wrapper?.querySelector<HTMLElement>('[data-component="terminal"]')
+  if (!element) return false
+  const input = element.querySelector("textarea")
+  if (input) {
+    input.focus()
+    return true
+  }
+  element.focus()
+  const init = { bubbles: true, cancelable: true }
+  element.dispatchEvent(typeof PointerEvent === "function" ? new PointerEvent("pointerdown", init) : new MouseEvent("pointerdown", init))
+  return true
+}
+
+export interface TerminalCoordinationDeps {
+  terminal: TerminalSeamValue
+  stores: PageStores
+  /** The panel is open (the view's terminal flag). */
+  opened: () => boolean
+  close: () => void
+  focus?: (id: string) => boolean
+}
+
+export function createTerminalCoordination(deps: TerminalCoordinationDeps) {
+  const { page, setPage, setView } = deps.stores
+  const terminal = deps.terminal
+  const focus = deps.focus ?? focusTerminalById
+
+  // Runs before the creation below, so that closing the last tab closes the panel rather than
+  // making a new terminal in it.
+  createEffect(
+    on(
+      () => terminal.all().length,
+      (count, previous) => {
+        if (previous !== undefined && previous > 0 && count === 0 && deps.opened()) deps.close()
+      },
+    ),
+  )
+
+  // An opened panel starts with one terminal; one whose tabs were closed by hand stays empty
+  // until it is closed and opened again.
+  createEffect(() => {
+    if (!deps.opened()) {
+      setPage("autoCreated", false)
+      return
+    }
+    if (!terminal.ready() || terminal.all().length > 0 || page.autoCreated) return
+    setPage("autoCreated", true)
+    void terminal.new()
+  })
+
+  createEffect(
+    on(
+      () => terminal.active(),
+      (active) => {
+        if (!active || !deps.opened()) return
+        if (document.activeElement instanceof HTMLElement) document.activeElement.blur()
+        focus(active)
+      },
+      { defer: true },
+    ),
+  )
+
+  let focusTimer: ReturnType<typeof setTimeout> | undefined
+  onCleanup(() => clearTimeout(focusTimer))
+
+  return {
+    onDragStart: (id: string) => setView("activeTerminalDraggable", id),
+    onDragOver(dragged: string, over: string) {
+      const list = terminal.all()
+      const from = list.findIndex((entry) => entry.id === dragged)
+      const to = list.findIndex((entry) => entry.id === over)
+      if (from === -1 || to === -1 || from === to) return
+      terminal.move(dragged, to)
+    },
+    onDragEnd() {
+      setView("activeTerminalDraggable", undefined)
+      clearTimeout(focusTimer)
+      focusTimer = setTimeout(() => {
+        const active = terminal.active()
+        if (active) focus(active)
+      }, 0)
+    },
+    /** A tab closed by hand. */
+    onCloseTab: () => setPage("autoCreated", false),
+  }
+}
+
+/** A terminal tab's label: a title the user gave as it is, a default title in the interface language. */
+export function terminalTabLabel(
+  record: { title: string; titleNumber?: number },
+  t: (key: "terminal.title" | "terminal.title.numbered", params?: { number: number }) => string,
+): string {
+  const number = record.titleNumber
+  const isDefault = number !== undefined && record.title === `Terminal ${number}`
+  if (record.title && !isDefault) return record.title
+  if (number !== undefined && number > 0) return t("terminal.title.numbered", { number })
+  return record.title || t("terminal.title")
+}
