@@ -35,25 +35,23 @@ export function createTerminalCoordination(deps: TerminalCoordinationDeps) {
   const terminal = deps.terminal
   const focus = deps.focus ?? focusTerminalById
 
-  // Runs before the creation below, so that closing the last tab closes the panel rather than
-  // making a new terminal in it.
-  createEffect(
-    on(
-      () => terminal.all().length,
-      (count, previous) => {
-        if (previous !== undefined && previous > 0 && count === 0 && deps.opened()) deps.close()
-      },
-    ),
-  )
-
-  // An opened panel starts with one terminal; one whose tabs were closed by hand stays empty
-  // until it is closed and opened again.
+  // One effect, so that closing the last tab closes the panel rather than making a new terminal
+  // in it: an opened panel starts with one terminal; one whose tabs were all closed by hand closes
+  // and makes none until it is opened again.
+  let previousCount = 0
   createEffect(() => {
+    const count = terminal.all().length
+    const dropped = previousCount > 0 && count === 0
+    previousCount = count
     if (!deps.opened()) {
       setPage("autoCreated", false)
       return
     }
-    if (!terminal.ready() || terminal.all().length > 0 || page.autoCreated) return
+    if (dropped) {
+      deps.close()
+      return
+    }
+    if (!terminal.ready() || count > 0 || page.autoCreated) return
     setPage("autoCreated", true)
     void terminal.new()
   })
