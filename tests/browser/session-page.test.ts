@@ -1,0 +1,72 @@
+import type { Page } from "playwright-core"
+import { afterAll, beforeAll, beforeEach, describe, expect, inject, it } from "vitest"
+import { type Chromium, launchChromium } from "./chromium"
+
+let chromium: Chromium
+let page: Page
+
+beforeAll(async () => {
+  chromium = await launchChromium()
+})
+afterAll(async () => {
+  await chromium?.close()
+})
+
+beforeEach(async () => {
+  page = await chromium.context.newPage()
+  const errors: string[] = []
+  page.on("pageerror", (error) => errors.push(error.message))
+  await page.goto(inject("sessionPageUrl"))
+  await page.locator('[data-message-id="msg_ses_a_u"]').waitFor()
+  expect(errors).toEqual([])
+  return () => page.close()
+})
+
+const prompt = () => page.locator("[data-component=prompt-input]")
+const focusNothing = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
+
+describe("typing with nothing focused", () => {
+  it("writes the character into the prompt", async () => {
+    await focusNothing()
+    await page.keyboard.press("a")
+    expect(await prompt().evaluate((element) => element === document.activeElement)).toBe(true)
+    expect(await prompt().textContent()).toBe("a")
+  })
+
+  it("leaves Ctrl+A alone", async () => {
+    await focusNothing()
+    await page.keyboard.press("Control+a")
+    expect(await page.evaluate(() => document.activeElement === document.body)).toBe(true)
+    expect(await prompt().textContent()).toBe("")
+  })
+
+  it("leaves keys alone while a permission request waits", async () => {
+    await page.evaluate(() => window.sessionFixture.open("ses_b"))
+    await page.locator("[data-permission]").waitFor()
+    await focusNothing()
+    await page.keyboard.press("a")
+    expect(await page.evaluate(() => document.activeElement === document.body)).toBe(true)
+    expect(await prompt().count()).toBe(0)
+  })
+
+  it("leaves keys alone while the terminal panel is open", async () => {
+    await page.evaluate(() => window.sessionFixture.layout!.view("any").terminal.open())
+    await page.locator("[data-component=terminal-panel]").waitFor()
+    await focusNothing()
+    await page.keyboard.press("a")
+    expect(await page.evaluate(() => document.activeElement === document.body)).toBe(true)
+    expect(await prompt().textContent()).toBe("")
+  })
+})
+
+describe("the page's row", () => {
+  it.each([
+    [767, "column", true],
+    [768, "row-reverse", false],
+  ])("at %i px wide is laid out as a %s", async (width, direction, mobileTabs) => {
+    await page.setViewportSize({ width, height: 700 })
+    const row = page.locator("[data-slot=session-page-row]")
+    expect(await row.evaluate((element) => getComputedStyle(element).flexDirection)).toBe(direction)
+    expect(await page.locator("[data-component=session-mobile-tabs]").isVisible()).toBe(mobileTabs)
+  })
+})
