@@ -10,6 +10,7 @@ import { For, Show } from "solid-js"
 import { useSDK } from "../../context/sdk"
 import type { SelectedLineRange, TerminalSeamValue } from "../../context/seams"
 import type { PermissionRequest, PermissionResponse, QuestionRequest } from "../../sdk"
+import { SortableTabs } from "./sortable-tabs"
 
 type Translate = (key: string, params?: Record<string, string | number>) => string
 
@@ -158,7 +159,19 @@ export function SessionSidePanel(props: SessionSidePanelProps) {
               : props.t("session.review.empty")}
           </p>
         </Show>
-        <For each={props.tabs}>{(tab) => <p data-slot="session-side-panel-tab" class="truncate text-xs">{tab}</p>}</For>
+        <div role="tablist" class="flex flex-wrap gap-1">
+          <SortableTabs
+            ids={props.tabs}
+            tab={(tab) => (
+              <span role="tab" data-slot="session-side-panel-tab" class="truncate text-xs">
+                {tab}
+              </span>
+            )}
+            onDragStart={(id) => props.onDragStart?.(id)}
+            onDragOver={(dragged, over) => props.onDragOver?.(dragged, over)}
+            onDragEnd={() => props.onDragEnd?.()}
+          />
+        </div>
       </aside>
     </Show>
   )
@@ -183,14 +196,43 @@ export interface TerminalPanelProps {
 
 /** Stands for `TerminalPanel`: its tabs and one plain input per terminal. */
 export function TerminalPanel(props: TerminalPanelProps) {
-  const labels = (): string[] => (props.terminal.ready() ? props.terminal.all().map((record) => props.label(record)) : props.handoff)
+  const labelOf = (id: string) => {
+    const record = props.terminal.all().find((entry) => entry.id === id)
+    return record ? props.label(record) : id
+  }
   return (
     <Show when={props.open}>
       <section data-component="terminal-panel" class="relative flex shrink-0 flex-col border-t" style={{ height: `${props.height}px` }}>
         <ResizeHandle direction="vertical" size={props.height} min={100} max={window.innerHeight * 0.6} onResize={(size) => props.resize(size)} />
         <div role="tablist" class="flex items-center gap-1 px-2">
-          <For each={labels()}>{(label) => <span role="tab" class="text-xs">{label}</span>}</For>
-          <IconButton icon="close" variant="ghost" class="ml-auto" aria-label={props.t("terminal.close")} onClick={() => props.close()} />
+          <Show
+            when={props.terminal.ready()}
+            fallback={<For each={props.handoff}>{(label) => <span role="tab" class="text-xs">{label}</span>}</For>}
+          >
+            <SortableTabs
+              ids={props.terminal.all().map((record) => record.id)}
+              tab={(id) => (
+                <span role="tab" class="flex items-center gap-1 text-xs">
+                  <button type="button" onClick={() => props.terminal.open(id)}>
+                    {labelOf(id)}
+                  </button>
+                  <IconButton
+                    icon="close-small"
+                    variant="ghost"
+                    aria-label={props.t("terminal.close")}
+                    onClick={() => {
+                      props.onCloseTab()
+                      props.terminal.close(id)
+                    }}
+                  />
+                </span>
+              )}
+              onDragStart={props.onDragStart}
+              onDragOver={props.onDragOver}
+              onDragEnd={props.onDragEnd}
+            />
+          </Show>
+          <IconButton icon="close" variant="ghost" class="ml-auto" aria-label={props.t("command.terminal.toggle")} onClick={() => props.close()} />
         </div>
         <For each={props.terminal.all()}>
           {(record) => (

@@ -27,7 +27,11 @@ function fakeTerminal() {
     },
     open: (id) => setState("active", id),
     close: (id) => setState({ all: state.all.filter((record) => record.id !== id), active: state.all.find((record) => record.id !== id)?.id }),
-    move: () => undefined,
+    move(id, index) {
+      const list = state.all.filter((record) => record.id !== id)
+      list.splice(index, 0, state.all.find((record) => record.id === id)!)
+      setState("all", list)
+    },
   }
   return { value, created }
 }
@@ -74,6 +78,25 @@ describe("the terminal panel", () => {
     const page = setup()
     page.setOpened(false)
     expect(page.terminal.created).toEqual([])
+  })
+})
+
+describe("dragging terminal tabs", () => {
+  it("moves the dragged tab to the one under it and focuses the active terminal when dropped", async () => {
+    const page = setup()
+    page.setOpened(true)
+    page.terminal.value.new()
+    page.terminal.value.new()
+    page.focused.length = 0
+    page.coordination.onDragStart("pty_3")
+    page.coordination.onDragOver("pty_3", "pty_1")
+    page.coordination.onDragOver("pty_3", "pty_3")
+    page.coordination.onDragOver("pty_3", "gone")
+    expect(page.terminal.value.all().map((record) => record.id)).toEqual(["pty_3", "pty_1", "pty_2"])
+    page.coordination.onDragEnd()
+    expect(page.focused).toEqual([])
+    await new Promise((resolve) => setTimeout(resolve, 0))
+    expect(page.focused).toEqual(["pty_3"])
   })
 })
 
