@@ -300,6 +300,8 @@ static asio::awaitable<void> session(App& app, tcp::socket socket) {
         }
         if (app.faults.fails(r.op)) {
           res = Response::error(500, "InjectedError", app.faults.fail_message);
+        } else if (app.faults.answers_false(r.op)) {
+          res = Response::json(false);
         } else {
           try {
             res = co_await route->handler(r);

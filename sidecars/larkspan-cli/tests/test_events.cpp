@@ -85,3 +85,18 @@ TEST_F(FaultTest, FailsAndDelaysChosenOperations) {
   EXPECT_GE(ms, 290.0);
   EXPECT_EQ(http->get("/global/health").status, 200);
 }
+
+class FalseAnswerTest : public StandinTest {
+ protected:
+  void SetUp() override { start({{"LARKSPAN_STANDIN_FALSE_OPERATION", "session.delete"}}); }
+};
+
+TEST_F(FalseAnswerTest, AnswersFalseAndKeepsTheSession) {
+  auto created = http->post("/session", json::object());
+  ASSERT_EQ(created.status, 200);
+  const std::string id = created.json_body()["id"];
+  auto r = http->del("/session/" + id);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.json_body(), json(false));
+  EXPECT_EQ(http->get("/session/" + id).status, 200);
+}
