@@ -69,4 +69,23 @@ describe("the page's row", () => {
     expect(await row.evaluate((element) => getComputedStyle(element).flexDirection)).toBe(direction)
     expect(await page.locator("[data-component=session-mobile-tabs]").isVisible()).toBe(mobileTabs)
   })
+
+  it("puts the session column's resize handle between the side panel and the column, and drags it wider", async () => {
+    await page.setViewportSize({ width: 1600, height: 700 })
+    await page.evaluate(() => window.sessionFixture.layout!.view("any").reviewPanel.open())
+    const column = page.locator("[data-slot=session-column]")
+    const handle = column.locator("> [data-component=resize-handle]")
+    await handle.waitFor()
+    const before = (await column.boundingBox())!
+    const grip = (await handle.boundingBox())!
+    const panel = (await page.locator("[data-component=session-side-panel]").boundingBox())!
+    expect(Math.abs(grip.x + grip.width / 2 - before.x)).toBeLessThanOrEqual(1)
+    expect(panel.x + panel.width).toBeLessThanOrEqual(before.x + 1)
+
+    await page.mouse.move(grip.x + grip.width / 2, grip.y + 50)
+    await page.mouse.down()
+    await page.mouse.move(grip.x + grip.width / 2 - 60, grip.y + 50, { steps: 4 })
+    await page.mouse.up()
+    expect((await column.boundingBox())!.width).toBeCloseTo(before.width + 60, 0)
+  })
 })

@@ -442,8 +442,11 @@ export default function Page() {
             t={t}
           />
           <Show when={derived.reviewOpen()}>
+            {/* The side panel lies to the column's left (the row is reversed), so the handle
+                sits on the column's left edge. */}
             <ResizeHandle
               direction="horizontal"
+              edge="start"
               size={layout.session.width()}
               min={SESSION_MIN_WIDTH}
               max={window.innerWidth * 0.45}
