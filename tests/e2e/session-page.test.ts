@@ -132,8 +132,9 @@ async function type(text: string) {
 
 const text = (selector: string) => app.session.execute<string | null>(`return document.querySelector(args[0])?.textContent ?? null`, selector)
 
-beforeAll(async () => {
-  app = await launchApp({ env: { LARKSPAN_STANDIN_CHUNK_MS: "1" } })
+/** Starts the application and waits for its connection to the agent server. */
+async function start(env: Record<string, string>) {
+  app = await launchApp({ env: { LARKSPAN_STANDIN_CHUNK_MS: "1", ...env } })
   ;({ url, password } = await waitOnPage<{ url: string; password: string }>(
     app,
     `const main = document.querySelector("[data-component=app]")
@@ -142,20 +143,25 @@ beforeAll(async () => {
   ))
   directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-session-page-")))
   segment = Buffer.from(directory).toString("base64url")
-  ids.first = await createSession()
-  ids.second = await createSession()
-  ids.parent = await createSession()
-  await runTurn(ids.first, "Say hello quick")
-  await runTurn(ids.second, "Another one quick")
-  await runTurn(ids.parent, "Look around with a subagent")
-}, 90_000)
+}
 
-afterAll(async () => {
+async function stop() {
   await app?.stop()
   if (directory) rmSync(directory, { recursive: true, force: true })
-})
+}
 
 describe("the session page", () => {
+  beforeAll(async () => {
+    await start({})
+    ids.first = await createSession()
+    ids.second = await createSession()
+    ids.parent = await createSession()
+    await runTurn(ids.first, "Say hello quick")
+    await runTurn(ids.second, "Another one quick")
+    await runTurn(ids.parent, "Look around with a subagent")
+  }, 90_000)
+  afterAll(stop)
+
   it("renames a session by double-clicking its title", async () => {
     await goTo(pagePath(ids.first))
     await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent === "Say hello quick"`)
@@ -214,5 +220,27 @@ describe("the session page", () => {
     const listed = await pageRequest<Session[]>("GET", "/session")
     expect(listed.body.map((session) => session.id)).not.toContain(ids.parent)
     await screenshot(app, "session-page-deleted")
+  }, 60_000)
+})
+
+describe("a delete that the server refuses with a false answer", () => {
+  beforeAll(() => start({ LARKSPAN_STANDIN_FALSE_OPERATION: "session.delete" }), 60_000)
+  afterAll(stop)
+
+  it("shows the failure and keeps the session, and the page stays on it", async () => {
+    const kept = await createSession()
+    await runTurn(kept, "Keep me quick")
+    await goTo(pagePath(kept))
+    await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent === "Keep me quick"`)
+    await click('[aria-label="More options"]')
+    await clickText("[role=menuitem]", "Delete")
+    await clickText("[data-dialog=delete-session] button", "Delete session")
+
+    await waitOnPage(app, `return [...document.querySelectorAll("[data-component=toast] [data-slot=toast-title]")].some((node) => node.textContent === "Failed to delete session")`)
+    await waitOnPage(app, `return !document.querySelector("[data-dialog=delete-session]")`)
+    expect(await app.session.execute("return location.pathname")).toBe(pagePath(kept))
+    expect(await text("[data-slot=session-timeline-title]")).toBe("Keep me quick")
+    expect((await pageRequest("GET", `/session/${kept}`)).status).toBe(200)
+    await screenshot(app, "session-page-delete-refused")
   }, 60_000)
 })
