@@ -8,7 +8,7 @@ import { GlobalSDKProvider } from "../context/global-sdk"
 import { GlobalSyncProvider } from "../context/global-sync"
 import { BASE_URL, fakeServer, healthyServer } from "../context/global-sync/server.fake"
 import { LanguageProvider, memoryRecord } from "../context/language"
-import { LayoutProvider } from "../context/layout"
+import { LayoutProvider, type LayoutValue, useLayout } from "../context/layout"
 import { PlatformProvider } from "../context/platform"
 import { fakePlatform } from "../context/platform.fake"
 import { ServerProvider } from "../context/server"
@@ -48,9 +48,15 @@ function mount(path: string) {
   const history = createMemoryHistory()
   history.set({ value: path, replace: true })
   const platform = fakePlatform({ fetch: (input, init) => server.fetch(String(input), init) })
+  let layout!: LayoutValue
+  const LayoutProbe = () => {
+    layout = useLayout()
+    return null
+  }
   const Root = (props: RouteSectionProps) => (
     <SettingsProvider>
       <LayoutProvider>
+        <LayoutProbe />
         <Suspense>{props.children}</Suspense>
       </LayoutProvider>
     </SettingsProvider>
@@ -82,7 +88,7 @@ function mount(path: string) {
       if (!found) throw new Error(`${selector} is not on the page`)
       return found
     })
-  return { view, history, server, q, find }
+  return { view, history, server, q, find, layout: () => layout }
 }
 
 describe("the session page", { timeout: 20_000 }, () => {
@@ -114,5 +120,34 @@ describe("the session page", { timeout: 20_000 }, () => {
     page.history.set({ value: `/${SEGMENT}/session/ses_b` })
     await waitFor(() => expect(page.q("[data-slot=session-timeline-title]")?.textContent).toBe("Second"))
     expect(page.q("[data-slot=session-timeline-title-input]")).toBeNull()
+  })
+
+  it("gives the new-session view's tabs to the session its prompt created, and only that one", async () => {
+    const page = mount(`/${SEGMENT}/session`)
+    await page.find("[data-component=new-session-view]")
+    const layout = page.layout()
+    await waitFor(() => expect(layout.ready()).toBe(true))
+    const fresh = layout.tabs(SEGMENT)
+    fresh.open("file://src/a.ts")
+    fresh.open("file://src/b.ts")
+    layout.handoff.setTabs(SEGMENT, "ses_b")
+
+    // Another session first: the record waits for its own session.
+    page.history.set({ value: `/${SEGMENT}/session/ses_a` })
+    await page.find('[data-message-id="msg_ses_a_1u"]')
+    expect(layout.tabs(`${SEGMENT}/ses_a`).all()).toEqual([])
+    expect(layout.handoff.tabs()?.id).toBe("ses_b")
+
+    // From one session to another is no handoff either; from the new-session view it is.
+    page.history.set({ value: `/${SEGMENT}/session/ses_b` })
+    await page.find('[data-message-id="msg_ses_b_1u"]')
+    expect(layout.tabs(`${SEGMENT}/ses_b`).all()).toEqual([])
+    page.history.set({ value: `/${SEGMENT}/session` })
+    await page.find("[data-component=new-session-view]")
+    page.history.set({ value: `/${SEGMENT}/session/ses_b` })
+    await waitFor(() => expect(layout.tabs(`${SEGMENT}/ses_b`).all()).toEqual(["file://src/a.ts", "file://src/b.ts"]))
+    expect(layout.tabs(`${SEGMENT}/ses_b`).active()).toBe("file://src/b.ts")
+    expect(layout.tabs(SEGMENT).all()).toEqual([])
+    expect(layout.handoff.tabs()).toBeUndefined()
   })
 })
