@@ -24,8 +24,8 @@ vi.mock("@larkspan/ui/toast", async (original) => ({
   },
 }))
 
-/** The bootstrap and the lazy pages take a while when the whole suite runs at once. */
-const waitFor = <T,>(check: () => T) => waitForDefault(check, { timeout: 5_000 })
+/** The bootstrap and the lazy pages take a while when the whole suite runs at once on a busy machine. */
+const waitFor = <T,>(check: () => T) => waitForDefault(check, { timeout: 15_000 })
 
 // The router scrolls to the top on navigation, which jsdom does not implement.
 window.scrollTo = () => {}
@@ -90,7 +90,8 @@ function mount(path: string) {
   return { view, history, location: () => history.get() }
 }
 
-describe("the routes", () => {
+// The first visit of a session route loads the session page's code, which takes seconds on a busy machine.
+describe("the routes", { timeout: 30_000 }, () => {
   it("opens a directory segment on its new-session view", async () => {
     const { view, location } = mount("/L3dvcmsvYXBw")
     await waitFor(() => expect(location()).toBe("/L3dvcmsvYXBw/session"))

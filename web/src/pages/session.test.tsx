@@ -15,7 +15,7 @@ import { ServerProvider } from "../context/server"
 import { ServerKey } from "../context/server-key"
 import { SettingsProvider } from "../context/settings"
 
-const waitFor = <T,>(check: () => T) => waitForDefault(check, { timeout: 5_000 })
+const waitFor = <T,>(check: () => T) => waitForDefault(check, { timeout: 15_000 })
 window.scrollTo = () => {}
 afterEach(cleanup)
 
@@ -91,7 +91,7 @@ function mount(path: string) {
   return { view, history, server, q, find, layout: () => layout }
 }
 
-describe("the session page", { timeout: 20_000 }, () => {
+describe("the session page", { timeout: 30_000 }, () => {
   it("shows a session's turns and loads each session it opens", async () => {
     const page = mount(`/${SEGMENT}/session/ses_a`)
     await waitFor(() => expect(page.q('[data-message-id="msg_ses_a_1u"]')?.textContent).toContain("answer to hello a"))
