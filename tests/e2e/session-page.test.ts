@@ -178,6 +178,15 @@ describe("the session page", () => {
     await screenshot(app, "session-page-renamed")
   }, 60_000)
 
+  it("renames through the More menu: the editor opens when the menu has closed", async () => {
+    await click('[aria-label="More options"]')
+    await clickText("[role=menuitem]", "Rename")
+    await waitOnPage(app, `return document.activeElement?.matches("[data-slot=session-timeline-title-input]")`)
+    await type("Say hello\uE007")
+    await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent === "Say hello"`)
+    expect((await pageRequest<Session>("GET", `/session/${ids.first}`)).body.title).toBe("Say hello")
+  }, 60_000)
+
   it("answers a permission request from the dock", async () => {
     await startTurn(ids.first, "Edit with permission quick")
     await waitOnPage(app, `return !!document.querySelector("[data-permission]")`)
