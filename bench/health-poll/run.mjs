@@ -11,7 +11,7 @@
 // shell's own worker threads (named like the process; the health checks run there) and the web
 // engine's threads in this process (IPC queues, the software renderer and so on).
 import { resolve } from "node:path"
-import { parseArgs } from "node:util"
+import { benchOptions } from "../common/args.mjs"
 import { ensureDisplay } from "../common/display.mjs"
 import { freePort } from "../common/free-port.mjs"
 import { launch } from "../startup/launch.mjs"
@@ -22,14 +22,10 @@ const kFailSeconds = 10
 const kWindowMs = 5000
 const kSettleMs = 2000
 
-const repoRoot = resolve(import.meta.dirname, "../..")
-const { values } = parseArgs({
-  options: {
-    "build-dir": { type: "string", default: process.env.LARKSPAN_BUILD_DIR ?? "build" },
-    runs: { type: "string", default: "3" },
-  },
+const values = benchOptions({
+  runs: { type: "string", default: "3" },
 })
-const buildDir = resolve(repoRoot, values["build-dir"])
+const buildDir = values.buildDir
 const runs = Number(values.runs)
 
 const display = await ensureDisplay()

@@ -9,14 +9,14 @@
 // (ready-beacon.js) and, two animation frames after the home page first lists a project, the
 // home (bench-beacon.js). The stand-in server is started once, without a password, with three
 // projects; every run gets FERNCAST_PORT pointing at it.
-import { mkdtempSync, readFileSync, rmSync } from "node:fs"
+import { mkdtempSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join, resolve } from "node:path"
-import { parseArgs } from "node:util"
+import { benchOptions } from "../common/args.mjs"
 import { ensureDisplay } from "../common/display.mjs"
 import { freePort } from "../common/free-port.mjs"
 import { median } from "../common/stats.mjs"
-import { startBeaconServer } from "../startup/beacon-server.mjs"
+import { beaconPortOf, beaconScript, startBeaconServer } from "../startup/beacon-server.mjs"
 import { launch } from "../startup/launch.mjs"
 import { startStandin } from "../startup-ready/standin.mjs"
 
@@ -24,18 +24,14 @@ const PROJECTS = 3
 /** The figure the front end aims at: the home page on screen this long after the answer. */
 const TARGET_MS = 250
 
-const repoRoot = resolve(import.meta.dirname, "../..")
-const { values } = parseArgs({
-  options: {
-    "build-dir": { type: "string", default: process.env.LARKSPAN_BUILD_DIR ?? "build" },
-    runs: { type: "string", default: "10" },
-  },
+const values = benchOptions({
+  runs: { type: "string", default: "10" },
 })
-const buildDir = resolve(repoRoot, values["build-dir"])
+const buildDir = values.buildDir
 const runs = Number(values.runs)
 const benchDist = resolve(buildDir, "bench/startup/dist")
-const beaconPort = Number(/kDefaultPort = (\d+)/.exec(readFileSync(resolve(benchDist, "bench-beacon.js"), "utf8"))[1])
-if (!readFileSync(resolve(benchDist, "bench-beacon.js"), "utf8").includes("/home"))
+const beaconPort = beaconPortOf(benchDist)
+if (!beaconScript(benchDist, "bench-beacon.js").includes("/home"))
   throw new Error("the start-up benchmark's page has no home beacon: rebuild larkspan-bench-startup")
 
 const serverPort = await freePort()

@@ -9,7 +9,7 @@
 // harness, which starts it under WebKitWebDriver in a private home, against a stand-in server the
 // benchmark starts itself (FERNCAST_PORT) so that it can publish the event load.
 import { resolve } from "node:path"
-import { parseArgs } from "node:util"
+import { benchOptions, repoRoot } from "../common/args.mjs"
 import { createServer } from "vite"
 import { ensureDisplay } from "../common/display.mjs"
 import { countEventsScript, markScript, roundTripScript, streamScript } from "./page-scripts.mjs"
@@ -17,14 +17,10 @@ import { freePort } from "../common/free-port.mjs"
 import { median } from "../common/stats.mjs"
 import { startStandin } from "../startup-ready/standin.mjs"
 
-const repoRoot = resolve(import.meta.dirname, "../..")
-const { values } = parseArgs({
-  options: {
-    "build-dir": { type: "string", default: process.env.LARKSPAN_BUILD_DIR ?? "build" },
-    calls: { type: "string", default: "10000" },
-  },
+const values = benchOptions({
+  calls: { type: "string", default: "10000" },
 })
-const buildDir = resolve(repoRoot, values["build-dir"])
+const buildDir = values.buildDir
 const calls = Number(values.calls)
 const kSlice = 2500
 const kLoadPerSecond = 5000

@@ -9,16 +9,13 @@
 import { execFileSync } from "node:child_process"
 import { readFileSync } from "node:fs"
 import { resolve } from "node:path"
-import { parseArgs } from "node:util"
+import { benchOptions, repoRoot } from "../common/args.mjs"
 import { createServer } from "vite"
 import { ensureDisplay } from "../common/display.mjs"
 import { median } from "../common/stats.mjs"
 
-const repoRoot = resolve(import.meta.dirname, "../..")
-const { values } = parseArgs({
-  options: { "build-dir": { type: "string", default: process.env.LARKSPAN_BUILD_DIR ?? "build" } },
-})
-const buildDir = resolve(repoRoot, values["build-dir"])
+const values = benchOptions()
+const buildDir = values.buildDir
 const kSamples = 5
 const messages = JSON.parse(execFileSync(resolve(buildDir, "bin/larkspan-bench-markdown"), ["--messages"], { encoding: "utf8" }))
 const markedSource = readFileSync(resolve(repoRoot, "node_modules/marked/lib/marked.umd.js"), "utf8")

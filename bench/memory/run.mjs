@@ -19,26 +19,22 @@ import { spawn } from "node:child_process"
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { basename, join, resolve } from "node:path"
-import { parseArgs } from "node:util"
+import { benchOptions, repoRoot } from "../common/args.mjs"
 import { listProcesses, memoryOf, processesOf, signalAll } from "../common/processes.mjs"
 import { ownPss } from "../common/own-pss.mjs"
 import { pageCopy } from "../common/page-copy.mjs"
 import { startScreen } from "../common/screen.mjs"
 import { median } from "../common/stats.mjs"
 
-const repoRoot = resolve(import.meta.dirname, "../..")
-const { values } = parseArgs({
-  options: {
-    "build-dir": { type: "string", default: process.env.LARKSPAN_BUILD_DIR ?? "build" },
-    runs: { type: "string", default: "5" },
-    settle: { type: "string", default: "10" },
-    wait: { type: "string", default: "0" },
-    "under-contention": { type: "boolean", default: false },
-    only: { type: "string" },
-    env: { type: "string", multiple: true, default: [] },
-  },
+const values = benchOptions({
+  runs: { type: "string", default: "5" },
+  settle: { type: "string", default: "10" },
+  wait: { type: "string", default: "0" },
+  "under-contention": { type: "boolean", default: false },
+  only: { type: "string" },
+  env: { type: "string", multiple: true, default: [] },
 })
-const buildDir = resolve(repoRoot, values["build-dir"])
+const buildDir = values.buildDir
 const runs = Number(values.runs)
 const settleMs = Number(values.settle) * 1000
 const waitMs = Number(values.wait) * 1000

@@ -7,28 +7,23 @@
 // ready-beacon.js calls `await_initialization` before the entry module runs and posts when it
 // answers; bench-beacon.js posts two animation frames after the entry ran. The stand-in server is
 // started once, without a password, and every run gets FERNCAST_PORT pointing at it.
-import { readFileSync } from "node:fs"
 import { resolve } from "node:path"
-import { parseArgs } from "node:util"
+import { benchOptions } from "../common/args.mjs"
 import { ensureDisplay } from "../common/display.mjs"
 import { freePort } from "../common/free-port.mjs"
-import { startBeaconServer } from "../startup/beacon-server.mjs"
+import { beaconPortOf, beaconScript, startBeaconServer } from "../startup/beacon-server.mjs"
 import { launch } from "../startup/launch.mjs"
 import { startStandin } from "./standin.mjs"
 import { median } from "../common/stats.mjs"
 
-const repoRoot = resolve(import.meta.dirname, "../..")
-const { values } = parseArgs({
-  options: {
-    "build-dir": { type: "string", default: process.env.LARKSPAN_BUILD_DIR ?? "build" },
-    runs: { type: "string", default: "10" },
-  },
+const values = benchOptions({
+  runs: { type: "string", default: "10" },
 })
-const buildDir = resolve(repoRoot, values["build-dir"])
+const buildDir = values.buildDir
 const runs = Number(values.runs)
 const benchDist = resolve(buildDir, "bench/startup/dist")
-const beaconPort = Number(/kDefaultPort = (\d+)/.exec(readFileSync(resolve(benchDist, "bench-beacon.js"), "utf8"))[1])
-if (!readFileSync(resolve(benchDist, "ready-beacon.js"), "utf8").includes(`|| ${beaconPort}`))
+const beaconPort = beaconPortOf(benchDist)
+if (!beaconScript(benchDist, "ready-beacon.js").includes(`|| ${beaconPort}`))
   throw new Error("ready-beacon.js and bench-beacon.js disagree on the beacon port")
 
 const serverPort = await freePort()

@@ -1,6 +1,14 @@
 // The HTTP server the page's beacons post to; `next(path)` resolves with the next report posted
 // to that path ("/painted", "/ready"). Reports nobody waits for are dropped.
+import { readFileSync } from "node:fs"
 import { createServer } from "node:http"
+import { resolve } from "node:path"
+
+/** The text of one of the benchmark page's beacon scripts, as built into `benchDist`. */
+export const beaconScript = (benchDist, name) => readFileSync(resolve(benchDist, name), "utf8")
+
+/** The port the built benchmark page posts its beacons to. */
+export const beaconPortOf = (benchDist) => Number(/kDefaultPort = (\d+)/.exec(beaconScript(benchDist, "bench-beacon.js"))[1])
 
 export function startBeaconServer(port) {
   const waiters = new Map()

@@ -13,20 +13,16 @@
 // Runs are interleaved; each has a fresh home folder. The first run of each program is reported
 // on its own (caches of the machine are not dropped).
 import { resolve } from "node:path"
-import { parseArgs } from "node:util"
+import { benchOptions, repoRoot } from "../common/args.mjs"
 import { pageCopy } from "../common/page-copy.mjs"
 import { startScreen } from "../common/screen.mjs"
 import { median } from "../common/stats.mjs"
 import { launch } from "./launch.mjs"
 
-const repoRoot = resolve(import.meta.dirname, "../..")
-const { values } = parseArgs({
-  options: {
-    "build-dir": { type: "string", default: process.env.LARKSPAN_BUILD_DIR ?? "build" },
-    runs: { type: "string", default: "10" },
-  },
+const values = benchOptions({
+  runs: { type: "string", default: "10" },
 })
-const buildDir = resolve(repoRoot, values["build-dir"])
+const buildDir = values.buildDir
 const runs = Number(values.runs)
 const miniBrowser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 const windowArea = { left: 0, top: 0, right: 800, bottom: 600 }

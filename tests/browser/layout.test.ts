@@ -1,24 +1,15 @@
 import type { Page } from "playwright-core"
-import { afterAll, beforeAll, beforeEach, describe, expect, inject, it } from "vitest"
-import { type Chromium, launchChromium } from "./chromium"
+import { beforeEach, describe, expect, inject, it } from "vitest"
+import { openFixturePage, useChromium } from "./fixture-page"
 
-let chromium: Chromium
+const chromium = useChromium()
 let page: Page
 
-beforeAll(async () => {
-  chromium = await launchChromium()
-})
-afterAll(async () => {
-  await chromium?.close()
-})
-
 beforeEach(async () => {
-  page = await chromium.context.newPage()
-  const errors: string[] = []
-  page.on("pageerror", (error) => errors.push(error.message))
-  await page.goto(inject("layoutUrl"))
+  const opened = await openFixturePage(chromium(), inject("layoutUrl"))
+  page = opened.page
   await page.getByTestId("layout-ready").waitFor()
-  expect(errors).toEqual([])
+  expect(opened.errors).toEqual([])
 })
 
 const stored = (key: string) => page.evaluate((name) => window.layoutFixture.stored(name), key)

@@ -1,28 +1,19 @@
 import type { Page } from "playwright-core"
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, it } from "vitest"
-import { type Chromium, launchChromium } from "./chromium"
+import { afterEach, beforeEach, describe, expect, inject, it } from "vitest"
+import { openFixturePage, useChromium } from "./fixture-page"
 import { xssCorpus } from "./markdown/xss-corpus"
 
-let chromium: Chromium
+const chromium = useChromium()
 let page: Page
 let errors: string[]
 
-beforeAll(async () => {
-  chromium = await launchChromium()
-})
-afterAll(async () => {
-  await chromium?.close()
-})
-
 beforeEach(async () => {
-  page = await chromium.context.newPage()
-  errors = []
-  page.on("pageerror", (error) => errors.push(error.message))
-  page.on("dialog", (dialog) => {
-    errors.push(`dialog: ${dialog.message()}`)
-    void dialog.dismiss()
-  })
-  await page.goto(inject("markdownUrl"))
+  ;({ page, errors } = await openFixturePage(chromium(), inject("markdownUrl"), (opening, found) =>
+    opening.on("dialog", (dialog) => {
+      found.push(`dialog: ${dialog.message()}`)
+      void dialog.dismiss()
+    }),
+  ))
   await page.locator("body[data-ready]").waitFor({ state: "attached" })
 })
 afterEach(async () => {

@@ -1,28 +1,21 @@
 import { mkdirSync } from "node:fs"
 import { join } from "node:path"
 import type { Page } from "playwright-core"
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest"
-import { type Chromium, launchChromium } from "./chromium"
+import { beforeAll, describe, expect, inject, it } from "vitest"
+import { openFixturePage, useChromium } from "./fixture-page"
 
 // The theme engine, the token layer and the control styles in a real browser, on the kit fixture.
 
 const results = join(import.meta.dirname, "../../test-results")
-let chromium: Chromium
+const chromium = useChromium()
 
-beforeAll(async () => {
-  chromium = await launchChromium()
+beforeAll(() => {
   mkdirSync(results, { recursive: true })
-})
-afterAll(async () => {
-  await chromium?.close()
 })
 
 /** The fixture page; without `keep`, after forgetting any stored theme choice. */
 async function openKit(keep = false): Promise<Page> {
-  const page = await chromium.context.newPage()
-  const errors: string[] = []
-  page.on("pageerror", (error) => errors.push(error.message))
-  await page.goto(inject("kitUrl"))
+  const { page, errors } = await openFixturePage(chromium(), inject("kitUrl"))
   if (!keep && (await page.evaluate(() => localStorage.length)) > 0) {
     await page.evaluate(() => localStorage.clear())
     await page.reload()
@@ -47,7 +40,7 @@ describe("theme", () => {
     await page.close()
 
     // With the application's scripts held back, only the preload script runs.
-    const bare = await chromium.context.newPage()
+    const bare = await chromium().context.newPage()
     await bare.route(/\/assets\/.*\.js$/, (route) => route.abort())
     await bare.goto(inject("kitUrl"))
     expect(await bare.evaluate(() => document.getElementById("root")!.childElementCount)).toBe(0)

@@ -5,14 +5,14 @@ import { File, type FileOptions, type LineAnnotation } from "@pierre/diffs"
 import { createEffect, createMemo, type JSX, on, onCleanup, onMount, splitProps } from "solid-js"
 import { checksum } from "../text/checksum"
 import { markCodeComments } from "./commented"
-import { installTextDrag } from "./drag"
+import { installViewEffects } from "./view-effects"
 import { createFind } from "./find/create-find"
 import { FindBar } from "./find/find-bar"
 import { createDefaultOptions, HOST_STYLE } from "./options"
 import { getWorkerPool } from "./pool"
 import { createRenderTracker } from "./render-tracking"
 import { clampCodeSelection, lineCount } from "./rows"
-import { applyScheme, watchScheme } from "./scheme"
+import { applyScheme } from "./scheme"
 import type { SelectedLineRange } from "./types"
 
 export interface CodeFile {
@@ -128,26 +128,17 @@ export function Code<A = undefined>(props: CodeProps<A>) {
     )
   })
 
-  createEffect(on(() => local.selectedLines, (range) => setSelectedLines(range ?? null)))
-  createEffect(on(() => local.commentedLines, applyCommentedLines, { defer: true }))
-
-  createEffect(() => {
-    if (local.enableLineSelection !== true || !host) return
-    const remove = installTextDrag({
-      host,
-      root,
-      diff: false,
-      apply: (range) => setSelectedLines(range),
-      current: () => remembered,
-      onEnd: (range) => local.onLineSelectionEnd?.(range),
-    })
-    onCleanup(remove)
-  })
-
-  onMount(() => {
-    if (!host) return
-    const stopWatching = watchScheme(host)
-    onCleanup(stopWatching)
+  installViewEffects({
+    host: () => host,
+    root,
+    diff: false,
+    selectedLines: () => local.selectedLines,
+    commentedLines: () => local.commentedLines,
+    enableLineSelection: () => local.enableLineSelection,
+    onLineSelectionEnd: (range) => local.onLineSelectionEnd?.(range),
+    remembered: () => remembered,
+    setSelectedLines,
+    applyCommentedLines,
   })
 
   onCleanup(() => {

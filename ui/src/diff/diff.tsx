@@ -4,12 +4,12 @@
 import { type DiffLineAnnotation, FileDiff, type FileDiffOptions, processFile } from "@pierre/diffs"
 import { createEffect, createMemo, createSignal, type JSX, on, onCleanup, onMount, splitProps } from "solid-js"
 import { markDiffComments } from "../code/commented"
-import { installTextDrag } from "../code/drag"
+import { installViewEffects } from "../code/view-effects"
 import { createDefaultOptions, type DiffStyle, HOST_STYLE } from "../code/options"
 import { getWorkerPool } from "../code/pool"
 import { createRenderTracker } from "../code/render-tracking"
 import { fixSelection, rowsOf } from "../code/rows"
-import { applyScheme, watchScheme } from "../code/scheme"
+import { applyScheme } from "../code/scheme"
 import type { FileVersion, SelectedLineRange } from "../code/types"
 import { checksum } from "../text/checksum"
 import { unifiedPatch } from "./line-diff"
@@ -167,26 +167,17 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
     )
   })
 
-  createEffect(on(() => local.selectedLines, (range) => setSelectedLines(range ?? null)))
-  createEffect(on(() => local.commentedLines, applyCommentedLines, { defer: true }))
-
-  createEffect(() => {
-    if (local.enableLineSelection !== true || !host) return
-    const remove = installTextDrag({
-      host,
-      root,
-      diff: true,
-      apply: (range) => setSelectedLines(range),
-      current: () => remembered,
-      onEnd: (range) => local.onLineSelectionEnd?.(range),
-    })
-    onCleanup(remove)
-  })
-
-  onMount(() => {
-    if (!host) return
-    const stopWatching = watchScheme(host)
-    onCleanup(stopWatching)
+  installViewEffects({
+    host: () => host,
+    root,
+    diff: true,
+    selectedLines: () => local.selectedLines,
+    commentedLines: () => local.commentedLines,
+    enableLineSelection: () => local.enableLineSelection,
+    onLineSelectionEnd: (range) => local.onLineSelectionEnd?.(range),
+    remembered: () => remembered,
+    setSelectedLines,
+    applyCommentedLines,
   })
 
   onCleanup(() => {
