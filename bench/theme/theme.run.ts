@@ -3,7 +3,7 @@
 // theme, whether the first look at the page already has it. Run:
 //   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/theme/vitest.config.ts
 import { mkdtempSync, readFileSync, rmSync } from "node:fs"
-import { tmpdir } from "node:os"
+import { availableParallelism, loadavg, tmpdir } from "node:os"
 import { join } from "node:path"
 import { fileURLToPath } from "node:url"
 import { build, preview } from "vite"
@@ -17,6 +17,8 @@ const median = (values: number[]) => {
   return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2
 }
 
+const p90 = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.9)]!
+
 const launches = Number(process.env.LARKSPAN_THEME_LAUNCHES ?? 10)
 const kitConfig = fileURLToPath(new URL("../../tests/browser/kit/vite.config.ts", import.meta.url))
 const preloadScript = readFileSync(fileURLToPath(new URL("../../web/public/fc-theme-preload.js", import.meta.url)), "utf8")
@@ -29,26 +31,51 @@ it("setTheme to the next painted frame, on the kit fixture in Chromium", async (
     const page = await chromium.context.newPage()
     await page.goto(server.resolvedUrls!.local[0]!)
     await page.getByTestId("states-section").waitFor()
-    const { frames: times, scripts } = await page.evaluate(async () => {
+    // Each round changes the theme; changes it again with the engine's hold on transitions taken
+    // away at once (as the engine was before it held them); and, as the floor, changes one root
+    // custom property that nothing reads: the least any change of the root's tokens costs, since
+    // every element inherits them and so is restyled. Taking turns, all three see the same load.
+    const { themes, unheld, floors, scripts, transitions, elements } = await page.evaluate(async () => {
       const ids = ["nord", "gruvbox", "dracula", "fc-1", "solarized", "tokyonight"]
       const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve)))
-      const result: number[] = []
-      const scripts: number[] = []
-      for (let run = 0; run < 60; run++) {
+      // The frame the change is painted in: its animation-frame callback runs after the style
+      // change and before that frame's paint; the task after it runs once the frame is out.
+      const toPaintedFrame = async (change: () => void) => {
+        await frame()
         await frame()
         const start = performance.now()
-        window.kitTheme.setTheme(ids[run % ids.length]!)
-        scripts.push(performance.now() - start)
-        // The frame the change is painted in: its animation-frame callback runs after the style
-        // change and before that frame's paint; the task after it runs once the frame is out.
+        change()
+        const script = performance.now() - start
         await frame()
-        result.push(performance.now() - start)
+        return { frame: performance.now() - start, script }
       }
-      return { frames: result, scripts }
+      const themes: number[] = []
+      const unheld: number[] = []
+      const floors: number[] = []
+      const scripts: number[] = []
+      let transitions = 0
+      for (let run = 0; run < 60; run++) {
+        const theme = await toPaintedFrame(() => window.kitTheme.setTheme(ids[run % ids.length]!))
+        themes.push(theme.frame)
+        scripts.push(theme.script)
+        transitions += document.getAnimations().filter((animation) => animation instanceof CSSTransition).length
+        const unheldChange = () => {
+          window.kitTheme.setTheme(ids[(run + 3) % ids.length]!)
+          document.getElementById("fc-theme-switching")?.remove()
+        }
+        unheld.push((await toPaintedFrame(unheldChange)).frame)
+        floors.push((await toPaintedFrame(() => document.documentElement.style.setProperty("--bench-unread", String(run)))).frame)
+      }
+      return { themes, unheld, floors, scripts, transitions, elements: document.getElementsByTagName("*").length }
     })
-    const sorted = [...times].sort((a, b) => a - b)
+    const load = loadavg()[0]!.toFixed(1)
     console.log(
-      `setTheme to painted frame: median ${median(times).toFixed(1)} ms, p90 ${sorted[Math.floor(sorted.length * 0.9)]!.toFixed(1)} ms, max ${sorted.at(-1)!.toFixed(1)} ms over ${times.length} changes (bound 16 ms); of it the script (engine, style element, storage) median ${median(scripts).toFixed(1)} ms`,
+      [
+        `setTheme to painted frame: median ${median(themes).toFixed(1)} ms, p90 ${p90(themes).toFixed(1)} ms over ${themes.length} changes (bound 16 ms); of it the script (engine, style element, storage) median ${median(scripts).toFixed(2)} ms`,
+        `the same without holding transitions: median ${median(unheld).toFixed(1)} ms; held / unheld ${(median(themes) / median(unheld)).toFixed(2)}`,
+        `floor, one unread root custom property to painted frame: median ${median(floors).toFixed(1)} ms; setTheme / floor ${(median(themes) / median(floors)).toFixed(2)}`,
+        `colour transitions running in the frame after a change: ${transitions} over ${themes.length} changes; ${elements} elements; load average ${load} on ${availableParallelism()} cores`,
+      ].join("\n"),
     )
   } finally {
     await chromium.close()
