@@ -106,7 +106,7 @@ describe("theme", () => {
     }
 
     // The hold is let go once that frame is out, so the controls' own transitions are back.
-    expect(await page.locator("#fc-theme-switching").count()).toBe(0)
+    expect(await page.evaluate(() => document.documentElement.dataset.themeSwitching)).toBeUndefined()
     expect(await button.evaluate((element) => getComputedStyle(element).transitionDuration)).not.toMatch(/^0s(, 0s)*$/)
     await page.close()
   })

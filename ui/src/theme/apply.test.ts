@@ -11,6 +11,7 @@ beforeEach(() => {
   document.head.innerHTML = ""
   delete document.documentElement.dataset.theme
   delete document.documentElement.dataset.colorScheme
+  delete document.documentElement.dataset.themeSwitching
 })
 afterEach(() => vi.restoreAllMocks())
 
@@ -72,14 +73,16 @@ describe("applyThemeCss", () => {
   })
 
   it("holds transitions off for the frame of a change between live themes, not for the first one", async () => {
-    const held = () => document.getElementById("fc-theme-switching") !== null
+    const held = () => document.documentElement.dataset.themeSwitching !== undefined
     applyThemeCss(nord, "nord", "light")
     expect(held()).toBe(false)
 
     applyThemeCss(fc1, "fc-1", "light")
     expect(held()).toBe(true)
-    expect(document.getElementById("fc-theme-switching")!.textContent).toContain("transition: none !important")
-    // A second change before the frame keeps the one hold.
+    expect(document.getElementById("fc-theme-switching")!.textContent).toMatch(
+      /^:root\[data-theme-switching\] \*, .* \{ transition: none !important; \}$/,
+    )
+    // A second change before the frame keeps the one rule.
     applyThemeCss(nord, "nord", "dark")
     expect(document.querySelectorAll("#fc-theme-switching")).toHaveLength(1)
 

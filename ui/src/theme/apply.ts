@@ -58,7 +58,11 @@ export function ensureThemeStyleElement(): HTMLStyleElement {
   return element
 }
 
-const HOLD_TRANSITIONS = "*, *::before, *::after { transition: none !important; }"
+// Keyed on a root attribute, so holding and letting go restyle the page without adding or
+// removing a style sheet (which makes some engines rebuild every rule set).
+const HOLD_TRANSITIONS = [":root[data-theme-switching] *", ":root[data-theme-switching] *::before", ":root[data-theme-switching] *::after"]
+  .join(", ")
+  .concat(" { transition: none !important; }")
 let releaseScheduled = false
 
 const nextFrame = (callback: () => void) =>
@@ -75,12 +79,13 @@ function holdTransitionsForOneFrame() {
     hold.textContent = HOLD_TRANSITIONS
     document.head.appendChild(hold)
   }
+  document.documentElement.dataset.themeSwitching = ""
   if (releaseScheduled) return
   releaseScheduled = true
   nextFrame(() =>
     setTimeout(() => {
       releaseScheduled = false
-      document.getElementById(SWITCHING_STYLE_ID)?.remove()
+      delete document.documentElement.dataset.themeSwitching
     }),
   )
 }
