@@ -1,6 +1,8 @@
-// How fast a theme shows: `setTheme` to the next painted frame on the kit fixture in Chromium;
-// in the real application the preload script's run time, and over ten launches with a chosen
-// theme, whether the first look at the page already has it. Run:
+// How fast a theme shows: `setTheme` to the next painted frame on the kit fixture in Chromium, and
+// the engine's `applyThemeCss` in the real application's web view, each against the same change
+// without the hold on transitions and against the floor of any root token change, in one run; in
+// the application also the preload script's run time, and over ten launches with a chosen theme,
+// whether the first look at the page already has it. Figures only; it asserts none of them. Run:
 //   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/theme/vitest.config.ts
 import { mkdtempSync, readFileSync, rmSync } from "node:fs"
 import { availableParallelism, loadavg, tmpdir } from "node:os"

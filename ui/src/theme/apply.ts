@@ -1,11 +1,13 @@
 // Making a theme live: its declarations in the "fc-theme" style element, the root's theme
 // attributes, and a copy in local storage for the preload script of the next start.
 //
-// A theme change restyles every element, since every element inherits the root's tokens. Two
-// things keep it to that one restyle: each variant's declarations are resolved once and kept, and
-// while the new colours land the controls' colour transitions are held off, so the change shows in
-// one frame instead of starting a transition on every control (which costs as much again in style
-// and paint work, and shows the old colours fading out).
+// A theme change restyles every element, since every element inherits the root's tokens. What is
+// left to keep small is the script around it and the work the change sets off: each variant's
+// declarations are resolved once and kept, storage is written only when it differs, the same text
+// is never written again, and the controls' colour transitions are held off for the frame that
+// shows the change. Unheld, a transition starts on every control, which costs about as much again
+// in style and paint work and shows the old colours fading out; the hold is let go after that
+// frame, in a restyle that changes no colour.
 
 import { resolveThemeVariant } from "./resolve"
 import { DEFAULT_THEME_ID } from "./themes"
@@ -60,9 +62,8 @@ export function ensureThemeStyleElement(): HTMLStyleElement {
 
 // Keyed on a root attribute, so holding and letting go restyle the page without adding or
 // removing a style sheet (which makes some engines rebuild every rule set).
-const HOLD_TRANSITIONS = [":root[data-theme-switching] *", ":root[data-theme-switching] *::before", ":root[data-theme-switching] *::after"]
-  .join(", ")
-  .concat(" { transition: none !important; }")
+const HOLD_TRANSITIONS =
+  ":root[data-theme-switching] *, :root[data-theme-switching] *::before, :root[data-theme-switching] *::after { transition: none !important; }"
 let releaseScheduled = false
 
 const nextFrame = (callback: () => void) =>
