@@ -82,6 +82,28 @@ describe("theme", () => {
     await page.close()
   })
 
+  it("shows a theme change in one frame: no control fades from the old colours, and their own fades come back after", async () => {
+    const page = await openKit()
+    const button = page.getByTestId("buttons-secondary").locator('[data-component="button"]').first()
+    const look = () => button.evaluate((element) => `${getComputedStyle(element).color} ${getComputedStyle(element).backgroundColor}`)
+    const afterPaint = () =>
+      page.evaluate(() => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve))))
+
+    for (const id of ["nord", "dracula"]) {
+      await page.evaluate((chosen) => window.kitTheme.setTheme(chosen), id)
+      await afterPaint()
+      expect(await page.evaluate(() => document.getAnimations().filter((animation) => animation instanceof CSSTransition).length)).toBe(0)
+      const first = await look()
+      await page.waitForTimeout(300)
+      expect(await look()).toBe(first)
+    }
+
+    // The hold is let go once that frame is out, so the controls' own transitions are back.
+    expect(await page.evaluate(() => document.documentElement.dataset.themeSwitching)).toBeUndefined()
+    expect(await button.evaluate((element) => getComputedStyle(element).transitionDuration)).not.toMatch(/^0s(, 0s)*$/)
+    await page.close()
+  })
+
   it("loads every shipped font face", async () => {
     const page = await openKit()
     const families = await page.evaluate(async () => {

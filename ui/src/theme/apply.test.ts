@@ -11,6 +11,7 @@ beforeEach(() => {
   document.head.innerHTML = ""
   delete document.documentElement.dataset.theme
   delete document.documentElement.dataset.colorScheme
+  delete document.documentElement.dataset.themeSwitching
 })
 afterEach(() => vi.restoreAllMocks())
 
@@ -69,6 +70,44 @@ describe("applyThemeCss", () => {
     cacheThemeVariants(nord, "nord")
     expect(localStorage.getItem("ferncast-theme-css-nord-light")).toBe(themeToCss(resolveThemeVariant(nord.light, false)))
     expect(localStorage.getItem("ferncast-theme-css-nord-dark")).toBe(themeToCss(resolveThemeVariant(nord.dark, true)))
+  })
+
+  it("holds transitions off for the frame of a change between live themes, not for the first one", async () => {
+    const held = () => document.documentElement.dataset.themeSwitching !== undefined
+    applyThemeCss(nord, "nord", "light")
+    expect(held()).toBe(false)
+
+    applyThemeCss(fc1, "fc-1", "light")
+    expect(held()).toBe(true)
+    expect(document.getElementById("fc-theme-switching")!.textContent).toMatch(
+      /^:root\[data-theme-switching\] \*, .* \{ transition: none !important; \}$/,
+    )
+    // A second change before the frame keeps the one rule.
+    applyThemeCss(nord, "nord", "dark")
+    expect(document.querySelectorAll("#fc-theme-switching")).toHaveLength(1)
+
+    await new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(() => setTimeout(resolve))))
+    expect(held()).toBe(false)
+  })
+
+  it("leaves the live style and the stored copy alone when the same theme and mode apply again", () => {
+    applyThemeCss(nord, "nord", "dark")
+    const live = document.getElementById("fc-theme")!
+    const changes: MutationRecord[] = []
+    const observer = new MutationObserver((records) => changes.push(...records))
+    observer.observe(document.head, { subtree: true, childList: true, characterData: true })
+    observer.observe(document.documentElement, { attributes: true })
+    const setItem = vi.spyOn(Storage.prototype, "setItem")
+
+    applyThemeCss(nord, "nord", "dark")
+    cacheThemeVariants(nord, "nord")
+
+    changes.push(...observer.takeRecords())
+    observer.disconnect()
+    expect(changes).toEqual([])
+    expect(document.getElementById("fc-theme")).toBe(live)
+    // Only the light variant was not stored yet.
+    expect(setItem.mock.calls.map(([key]) => key)).toEqual(["ferncast-theme-css-nord-light"])
   })
 
   it("reuses an existing live style element", () => {

@@ -11,7 +11,8 @@ const nord = BUILTIN_THEMES.nord!
 
 describe("resolveThemeVariant", () => {
   it("gives the 251 generated tokens in table order, from the scales", () => {
-    const tokens = resolveThemeVariant(nord.dark, true)
+    // The seeds alone: the named themes' own overrides are tested with them.
+    const tokens = resolveThemeVariant({ seeds: nord.dark.seeds }, true)
     expect(tokens.size).toBe(251)
     expect([...tokens.keys()]).toEqual(TOKEN_FORMULAS.map(([token]) => token))
     const neutral = generateNeutralScale(nord.dark.seeds.neutral, true)
@@ -23,7 +24,7 @@ describe("resolveThemeVariant", () => {
     expect(tokens.get("surface-inset-strong-hover")).toBe(tokens.get("surface-inset-strong"))
     expect(tokens.get("icon-diff-modified-base")).toBe(tokens.get("icon-warning-base"))
     expect(tokens.get("syntax-comment")).toBe("var(--text-weak)")
-    expect(resolveThemeVariant(nord.light, false).get("background-stronger")).toBe("#fcfcfc")
+    expect(resolveThemeVariant({ seeds: nord.light.seeds }, false).get("background-stronger")).toBe("#fcfcfc")
   })
 
   it("lets overrides replace a token in place and add new ones at the end", () => {

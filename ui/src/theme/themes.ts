@@ -2,6 +2,7 @@
 // "fc-1" is the default.
 
 import { fc1 } from "./fc-1"
+import { namedOverrides } from "./named-overrides"
 import { type DesktopTheme, SEED_KEYS, type ThemeSeeds } from "./types"
 
 export const DEFAULT_THEME_ID = "fc-1"
@@ -100,5 +101,11 @@ const SEEDED: readonly [id: string, name: string, light: string, dark: string][]
 /** The fifteen built-in themes by id, in menu order. */
 export const BUILTIN_THEMES: Record<string, DesktopTheme> = Object.fromEntries([
   [fc1.id, fc1],
-  ...SEEDED.map(([id, name, light, dark]) => [id, { name, id, light: { seeds: seeds(light) }, dark: { seeds: seeds(dark) } }]),
+  ...SEEDED.map(([id, name, light, dark]) => {
+    const variant = (text: string, mode: "light" | "dark") => {
+      const seeded = seeds(text)
+      return { seeds: seeded, overrides: namedOverrides(id, mode, seeded) }
+    }
+    return [id, { name, id, light: variant(light, "light"), dark: variant(dark, "dark") }]
+  }),
 ])
