@@ -12,12 +12,8 @@ const through = (props: Children) => <>{props.children}</>
 
 /** Stands for the Permission context (permission auto-accept). */
 export const PermissionSeam = through
-/** Stands for the User context (the signed-in account). */
-export const UserSeam = through
 /** Stands for the Notification context. */
 export const NotificationSeam = through
-/** Stands for the Models context. */
-export const ModelsSeam = through
 /** Stands for the Command context (commands, keybinds, palette). */
 export const CommandSeam = through
 /** Stands for the Highlights context (release notes). */
@@ -36,11 +32,6 @@ export function AppShellSeam(props: Children) {
       <ToastRegion />
     </div>
   )
-}
-
-/** What the home page reads of the User context: the signed-in user's name, when there is one. */
-export function useUserSeam(): { name: () => string | undefined } {
-  return { name: () => undefined }
 }
 
 /** What the home page calls of the Command context: running a command by id (none are registered yet). */
@@ -63,8 +54,6 @@ export interface DataSeamProps<Store> extends Children {
 export function DataSeam<Store>(props: DataSeamProps<Store>) {
   return <>{props.children}</>
 }
-/** Stands for the Local context (the agent and model chosen for the directory). */
-export const LocalSeam = through
 
 // --- the session route ---
 
@@ -83,4 +72,14 @@ export const CommentsSeam = through
  */
 export function useDirectoryDialogSeam(): { choose(options: { multiple: boolean }): Promise<string[]> } {
   return { choose: async () => [] }
+}
+
+// --- provider connection dialogs ---
+
+/**
+ * Stands for `DialogConnectProvider` and `DialogSelectProvider` (connecting a provider), which
+ * the unpaid model dialog opens. Neither exists yet, so both do nothing.
+ */
+export function useProviderDialogsSeam(): { connect(providerID: string): void; selectProvider(): void } {
+  return { connect: () => undefined, selectProvider: () => undefined }
 }
