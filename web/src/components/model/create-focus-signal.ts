@@ -2,19 +2,20 @@
 
 import { type Accessor, createEffect, createSignal, onCleanup } from "solid-js"
 
-export function createFocusSignal(element: Accessor<HTMLElement | undefined>): Accessor<boolean> {
+export function createFocusSignal(element: HTMLElement | Accessor<HTMLElement | undefined>): Accessor<boolean> {
   const [focused, setFocused] = createSignal(false)
+  const target = typeof element === "function" ? element : () => element
   createEffect(() => {
-    const target = element()
-    if (!target) return setFocused(false)
-    setFocused(target.ownerDocument.activeElement === target)
+    const current = target()
+    if (!current) return setFocused(false)
+    setFocused(current.ownerDocument.activeElement === current)
     const onFocus = () => setFocused(true)
     const onBlur = () => setFocused(false)
-    target.addEventListener("focus", onFocus)
-    target.addEventListener("blur", onBlur)
+    current.addEventListener("focus", onFocus)
+    current.addEventListener("blur", onBlur)
     onCleanup(() => {
-      target.removeEventListener("focus", onFocus)
-      target.removeEventListener("blur", onBlur)
+      current.removeEventListener("focus", onFocus)
+      current.removeEventListener("blur", onBlur)
     })
   })
   return focused
