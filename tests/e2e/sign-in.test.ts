@@ -8,7 +8,7 @@ import { launchAgain, launchApp, type RunningApp, screenshot, waitOnPage } from 
 const signInLink = (user: Record<string, string>) => `larkspan://auth/callback?user=${encodeURIComponent(JSON.stringify(user))}`
 const keyRequests = (app: RunningApp) => app.output().split("\n").filter((line) => line.startsWith("PUT /auth/quillmark"))
 const greeting = (app: RunningApp) => app.session.execute<string>("return document.querySelector('[data-slot=home-greeting]')?.textContent ?? ''")
-const dialogText = "return document.querySelector('[data-component=dialog-confirm-sign-in]')?.textContent ?? null"
+const dialogText = "return document.querySelector('[data-dialog=confirm-sign-in]')?.textContent ?? null"
 const click = (app: RunningApp, action: string) =>
   app.session.execute(`document.querySelector('[data-action=${action}]').click()`)
 
@@ -30,7 +30,7 @@ describe("sign-in links", () => {
     expect(text).toContain("Mallory Example <m@example.com>")
     await screenshot(app, "sign-in-confirm")
     await click(app, "sign-in-cancel")
-    await waitOnPage(app, "return document.querySelector('[data-component=dialog-confirm-sign-in]') === null")
+    await waitOnPage(app, "return document.querySelector('[data-dialog=confirm-sign-in]') === null")
     await new Promise((resolve) => setTimeout(resolve, 1_000))
     expect(keyRequests(app)).toEqual([])
     expect(await greeting(app)).not.toContain("Mallory")

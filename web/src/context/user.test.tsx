@@ -45,7 +45,7 @@ async function mount(queued: string[] = [], answer = () => new Response("true"))
   await waitFor(() => expect(view.getByTestId("ready")).toBeTruthy())
   const keyRequests = () => fetch.mock.calls.filter(([input]) => String(input).endsWith("/auth/quillmark"))
   const stored = () => JSON.parse(platform.storage(GLOBAL_STORAGE).data.get("user.v1") ?? "null")
-  const dialog = () => document.querySelector('[data-component="dialog-confirm-sign-in"]')
+  const dialog = () => document.querySelector('[data-dialog="confirm-sign-in"]')
   return { view, user, openLink, keyRequests, stored, dialog }
 }
 
@@ -77,7 +77,7 @@ describe("the User context", () => {
     const { user, keyRequests, dialog } = await mount()
     announce([ADA])
     await waitFor(() => expect(dialog()).not.toBeNull())
-    expect(document.querySelectorAll('[data-component="dialog-confirm-sign-in"]')).toHaveLength(1)
+    expect(document.querySelectorAll('[data-dialog="confirm-sign-in"]')).toHaveLength(1)
     expect(dialog()!.textContent).toContain("Ada Lovelace")
     ;(document.querySelector('[data-action="sign-in-cancel"]') as HTMLElement).click()
     await waitFor(() => expect(dialog()).toBeNull())

@@ -51,7 +51,7 @@ export function DialogSelectMcp() {
 
   return (
     <Dialog
-      data-component="dialog-select-mcp"
+      data-dialog="select-mcp"
       title={language.t("dialog.mcp.title")}
       description={language.t("dialog.mcp.description", { enabled: enabled(), total: items().length })}
     >

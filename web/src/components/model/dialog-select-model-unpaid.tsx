@@ -47,7 +47,7 @@ export function DialogSelectModelUnpaid() {
   })
 
   return (
-    <Dialog data-component="dialog-select-model-unpaid" title={language.t("dialog.model.select.title")}>
+    <Dialog data-dialog="select-model-unpaid" title={language.t("dialog.model.select.title")}>
       <div class="flex min-h-0 flex-col gap-4 px-2.5 pb-3">
         <section data-slot="unpaid-free-models" class="flex min-h-0 flex-col gap-1">
           <h3 class="px-2.5 text-sm font-medium">{language.t("dialog.model.unpaid.freeModels.title")}</h3>

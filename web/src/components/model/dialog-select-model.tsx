@@ -12,7 +12,7 @@ export function DialogSelectModel(props: DialogSelectModelProps) {
   const dialog = useDialog()
   const language = useLanguage()
   return (
-    <Dialog data-component="dialog-select-model" title={language.t("dialog.model.select.title")} action={<></>}>
+    <Dialog data-dialog="select-model" title={language.t("dialog.model.select.title")} action={<></>}>
       <ModelList provider={props.provider} action={<></>} onSelect={() => dialog.close()} class="min-h-0 flex-1" />
     </Dialog>
   )

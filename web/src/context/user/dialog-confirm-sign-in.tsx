@@ -23,7 +23,7 @@ export function accountLabel(user: AccountUser): string {
 export function DialogConfirmSignIn(props: DialogConfirmSignInProps) {
   const language = useLanguage()
   return (
-    <Dialog data-component="dialog-confirm-sign-in" title={language.t("auth.confirm.title")} fit>
+    <Dialog data-dialog="confirm-sign-in" title={language.t("auth.confirm.title")} fit>
       <div class="flex flex-col gap-4 px-5 pb-5">
         <p data-slot="sign-in-account" class="text-sm">
           {language.t("auth.confirm.account", { account: accountLabel(props.user) })}
