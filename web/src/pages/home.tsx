@@ -30,7 +30,11 @@ export default function Home() {
   const navigate = useNavigate()
 
   const recent = createMemo(() => recentProjects(sync.data.project as readonly HomeProject[]))
-  const firstName = () => user.state.user?.name?.trim().split(/\s+/)[0]
+  const firstName = () => {
+    // The record comes from a file on disk: a name that is not text greets no one.
+    const name: unknown = user.state.user?.name
+    return typeof name === "string" ? name.trim().split(/\s+/)[0] : undefined
+  }
   const heading = () => {
     const name = firstName()
     return name ? `${getGreeting()}, ${name}` : getGreeting()
