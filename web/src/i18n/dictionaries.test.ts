@@ -176,7 +176,7 @@ describe("the English application dictionary", () => {
     workspace: 25,
   }
 
-  it("has 724 keys in the Part's 28 namespaces", () => {
+  it("has 724 keys in 28 namespaces", () => {
     const counts: Record<string, number> = {}
     for (const key of Object.keys(en)) {
       const namespace = key.split(".")[0] as string
