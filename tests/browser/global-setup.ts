@@ -8,6 +8,7 @@ const fixtures = {
   codeViewsUrl: fileURLToPath(new URL("./code-views/vite.config.ts", import.meta.url)),
   layoutUrl: fileURLToPath(new URL("./layout/vite.config.ts", import.meta.url)),
   sessionPageUrl: fileURLToPath(new URL("./session-page/vite.config.ts", import.meta.url)),
+  modelPopoverUrl: fileURLToPath(new URL("./model-popover/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -22,6 +23,8 @@ declare module "vitest" {
     layoutUrl: string
     /** Address of the session page's fixture page. */
     sessionPageUrl: string
+    /** Address of the model selector popover's fixture page. */
+    modelPopoverUrl: string
   }
 }
 

@@ -8,11 +8,13 @@ import { GlobalSDKProvider } from "./context/global-sdk"
 import { GlobalSyncProvider } from "./context/global-sync"
 import { LanguageProvider, memoryRecord } from "./context/language"
 import { LayoutProvider } from "./context/layout"
+import { ModelsProvider } from "./context/models"
 import { PlatformProvider } from "./context/platform"
 import { fakePlatform } from "./context/platform.fake"
 import { ServerProvider } from "./context/server"
 import { ServerKey } from "./context/server-key"
 import { SettingsProvider } from "./context/settings"
+import { UserProvider } from "./context/user"
 
 // The invalid-directory toasts (the failed bootstrap requests of this small server toast too).
 const toasts = vi.hoisted(() => [] as Array<{ title?: string; description?: string }>)
@@ -63,9 +65,13 @@ function mount(path: string) {
   const platform = fakePlatform({ fetch: serverFetch })
   const Root = (props: RouteSectionProps) => (
     <SettingsProvider>
-      <LayoutProvider>
-        <Suspense>{props.children}</Suspense>
-      </LayoutProvider>
+      <UserProvider>
+        <LayoutProvider>
+          <ModelsProvider>
+            <Suspense>{props.children}</Suspense>
+          </ModelsProvider>
+        </LayoutProvider>
+      </UserProvider>
     </SettingsProvider>
   )
   const view = render(() => (

@@ -14,20 +14,20 @@ import { GlobalSDKProvider, useGlobalSDK } from "./context/global-sdk"
 import { GlobalSyncProvider } from "./context/global-sync"
 import { LanguageProvider } from "./context/language"
 import { MarkedProviderWithNativeParser } from "./context/marked"
+import { ModelsProvider } from "./context/models"
 import { LayoutProvider } from "./context/layout"
 import { PlatformProvider, usePlatform } from "./context/platform"
 import {
   AppShellSeam,
   CommandSeam,
   HighlightsSeam,
-  ModelsSeam,
   NotificationSeam,
   PermissionSeam,
-  UserSeam,
 } from "./context/seams"
 import { ServerProvider } from "./context/server"
 import { ServerKey } from "./context/server-key"
 import { SettingsProvider } from "./context/settings"
+import { UserProvider } from "./context/user"
 import { type StreamConnection, watchEventStream } from "./event-stream-watch"
 import { ErrorPage } from "./pages/error"
 import { thrownValue } from "./pages/error-chain"
@@ -132,10 +132,10 @@ function RouterRoot(props: RouterRootProps) {
     >
       <SettingsProvider>
         <PermissionSeam>
-          <UserSeam>
+          <UserProvider>
             <LayoutProvider>
               <NotificationSeam>
-                <ModelsSeam>
+                <ModelsProvider>
                   <CommandSeam>
                     <HighlightsSeam>
                       <AppShellSeam>
@@ -144,10 +144,10 @@ function RouterRoot(props: RouterRootProps) {
                       </AppShellSeam>
                     </HighlightsSeam>
                   </CommandSeam>
-                </ModelsSeam>
+                </ModelsProvider>
               </NotificationSeam>
             </LayoutProvider>
-          </UserSeam>
+          </UserProvider>
         </PermissionSeam>
       </SettingsProvider>
     </div>

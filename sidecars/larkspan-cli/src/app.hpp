@@ -11,6 +11,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -47,6 +48,8 @@ struct App {
   std::string hostname = "127.0.0.1";
   unsigned short port = 0;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  // Tool server name → the status that a connect or disconnect set ("connected", "disabled").
+  std::map<std::string, std::string> mcp_switched;
 
   // The project directory of a request: the "x-ferncast-directory" header, else
   // the "directory" query parameter, else the server's working folder.

@@ -47,6 +47,11 @@ static json model(const std::string& provider, const std::string& id, const std:
   };
 }
 
+static json undated(json m) {
+  m.erase("release_date");
+  return m;
+}
+
 static json provider(const std::string& id, const std::string& name, const std::string& env_var,
                      std::initializer_list<json> models) {
   json p{{"id", id}, {"name", name}, {"source", "custom"}, {"env", json::array({env_var})},
@@ -63,7 +68,15 @@ static json all_providers() {
                 model("quillmark", "quill-fast", "Quill Fast", "quill-fast", days_ago(45), 0.1, 0.4, 128000, 16000,
                       false, false),
                 model("quillmark", "quill-large", "Quill Large (latest)", "quill-large", days_ago(20), 5.0, 20.0,
-                      1000000, 64000, true, true)}),
+                      1000000, 64000, true, true),
+                // An older model of a family above (shown only when chosen), one released eight
+                // months ago (hidden by default) and one without a release date (always offered).
+                model("quillmark", "quill-standard-0", "Quill Standard 0", "quill", days_ago(120), 1.0, 4.0, 200000,
+                      32000, false, true),
+                model("quillmark", "quill-classic", "Quill Classic", "quill-classic", days_ago(240), 0.5, 2.0, 100000,
+                      8000, false, false),
+                undated(model("quillmark", "quill-mini", "Quill Mini", "quill-mini", "", 0.05, 0.2, 64000, 8000,
+                              false, false))}),
       provider("mockingbird", "Mockingbird", "MOCKINGBIRD_API_KEY",
                {model("mockingbird", "mock-1", "Mock One", "mock", "2025-03-01", 0.5, 1.5, 64000, 8000, false,
                       false)}),

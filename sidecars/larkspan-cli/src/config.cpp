@@ -47,7 +47,10 @@ nlohmann::json default_config() {
       {"username", "stand-in"},
       {"agent", nlohmann::json::object()},
       {"command", nlohmann::json::object()},
-      {"mcp", nlohmann::json::object()},
+      // Tool servers the stand-in pretends to run: enabled ones report "connected".
+      {"mcp",
+       {{"workspace-files", {{"type", "local"}, {"command", {"larkspan-mcp-files"}}, {"enabled", true}}},
+        {"web-search", {{"type", "remote"}, {"url", "http://127.0.0.1/stand-in/mcp/search"}, {"enabled", false}}}}},
       {"provider", nlohmann::json::object()},
       {"permission", {{"edit", "ask"}, {"bash", "allow"}, {"webfetch", "allow"}}},
   };

@@ -92,12 +92,42 @@ static Aw vcs_get(App& app, Request& r) {
 static Aw command_list(App&, Request&) { co_return Response::json(catalog::commands()); }
 static Aw agent_list(App&, Request&) { co_return Response::json(catalog::agents()); }
 static Aw lsp_status(App&, Request&) { co_return Response::json(json::array()); }
-static Aw mcp_status(App&, Request&) { co_return Response::json(json::object()); }
-
-static Aw mcp_connect(App&, Request& r) {
-  throw_not_found("No tool server named " + r.param("name") + " is configured");
-  co_return Response{};
+// Tool servers: the configuration's "mcp" section. An entry starts "connected" unless it says
+// "enabled": false; one with an "error" text has failed and cannot be connected.
+static const json* mcp_entry(App& app, const std::string& name) {
+  auto& mcp = app.config.merged["mcp"];
+  if (!mcp.is_object() || !mcp.contains(name) || !mcp[name].is_object()) return nullptr;
+  return &mcp[name];
 }
+
+static json mcp_state(App& app, const std::string& name, const json& entry) {
+  if (entry.contains("error") && entry["error"].is_string()) return {{"status", "failed"}, {"error", entry["error"]}};
+  if (auto it = app.mcp_switched.find(name); it != app.mcp_switched.end()) return {{"status", it->second}};
+  bool enabled = !(entry.contains("enabled") && entry["enabled"] == false);
+  return {{"status", enabled ? "connected" : "disabled"}};
+}
+
+static Aw mcp_status(App& app, Request&) {
+  json out = json::object();
+  auto& mcp = app.config.merged["mcp"];
+  if (mcp.is_object())
+    for (auto it = mcp.begin(); it != mcp.end(); ++it)
+      if (it.value().is_object()) out[it.key()] = mcp_state(app, it.key(), it.value());
+  co_return Response::json(out);
+}
+
+static Aw mcp_switch(App& app, Request& r, const char* status) {
+  auto name = r.param("name");
+  const json* entry = mcp_entry(app, name);
+  if (!entry) throw_not_found("No tool server named " + name + " is configured");
+  if (entry->contains("error") && (*entry)["error"].is_string())
+    throw HttpError(502, "MCPFailed", "The tool server " + name + " failed: " + (*entry)["error"].get<std::string>());
+  app.mcp_switched[name] = status;
+  co_return Response::json(true);
+}
+
+static Aw mcp_connect(App& app, Request& r) { return mcp_switch(app, r, "connected"); }
+static Aw mcp_disconnect(App& app, Request& r) { return mcp_switch(app, r, "disabled"); }
 
 static Aw provider_list(App& app, Request&) { co_return Response::json(catalog::providers(connected_extra(app))); }
 static Aw provider_auth(App&, Request&) { co_return Response::json(catalog::provider_auth()); }
@@ -219,7 +249,7 @@ void register_global_routes(App& app) {
   ROUTE("GET", "/lsp", "lsp.status", lsp_status);
   ROUTE("GET", "/mcp", "mcp.status", mcp_status);
   ROUTE("POST", "/mcp/{name}/connect", "mcp.connect", mcp_connect);
-  ROUTE("POST", "/mcp/{name}/disconnect", "mcp.disconnect", mcp_connect);
+  ROUTE("POST", "/mcp/{name}/disconnect", "mcp.disconnect", mcp_disconnect);
   ROUTE("GET", "/provider", "provider.list", provider_list);
   ROUTE("GET", "/provider/auth", "provider.auth", provider_auth);
   ROUTE("POST", "/provider/{providerID}/oauth/authorize", "provider.oauth.authorize", oauth_authorize);

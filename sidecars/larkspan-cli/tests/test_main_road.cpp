@@ -295,7 +295,13 @@ TEST_F(StandinTest, CatalogueAndMisc) {
   for (auto& a : agents) names.insert(a["name"]);
   EXPECT_TRUE(names.count("build") && names.count("plan"));
   EXPECT_TRUE(http->get("/provider/auth").json_body().contains("quillmark"));
-  EXPECT_EQ(http->get("/mcp").json_body(), json::object());
+  EXPECT_EQ(http->get("/mcp").json_body(),
+            (json{{"web-search", {{"status", "disabled"}}}, {"workspace-files", {{"status", "connected"}}}}));
+  EXPECT_EQ(http->post("/mcp/web-search/connect", json::object()).status, 200);
+  EXPECT_EQ(http->post("/mcp/workspace-files/disconnect", json::object()).status, 200);
+  EXPECT_EQ(http->get("/mcp").json_body(),
+            (json{{"web-search", {{"status", "connected"}}}, {"workspace-files", {{"status", "disabled"}}}}));
+  EXPECT_EQ(http->post("/mcp/nothing/connect", json::object()).status, 404);
   EXPECT_EQ(http->get("/lsp").json_body(), json::array());
   EXPECT_FALSE(http->get("/command").json_body().empty());
   auto ni = http->get("/find?pattern=x");

@@ -12,11 +12,13 @@ import { GlobalSyncProvider } from "../../../web/src/context/global-sync"
 import { BASE_URL, fakeServer, healthyServer } from "../../../web/src/context/global-sync/server.fake"
 import { LanguageProvider, memoryRecord } from "../../../web/src/context/language"
 import { LayoutProvider, type LayoutValue, useLayout } from "../../../web/src/context/layout"
+import { ModelsProvider } from "../../../web/src/context/models"
 import { PlatformProvider } from "../../../web/src/context/platform"
 import { fakePlatform } from "../../../web/src/context/platform.fake"
 import { ServerProvider } from "../../../web/src/context/server"
 import { ServerKey } from "../../../web/src/context/server-key"
 import { SettingsProvider } from "../../../web/src/context/settings"
+import { UserProvider } from "../../../web/src/context/user"
 
 declare global {
   interface Window {
@@ -56,12 +58,16 @@ window.sessionFixture = { open: (id) => history.set({ value: `/${SEGMENT}/sessio
 function Root(props: RouteSectionProps) {
   return (
     <SettingsProvider>
-      <LayoutProvider>
-        <LayoutProbe />
-        <div style={{ height: "100vh" }}>
-          <Suspense>{props.children}</Suspense>
-        </div>
-      </LayoutProvider>
+      <UserProvider>
+        <LayoutProvider>
+          <ModelsProvider>
+            <LayoutProbe />
+            <div style={{ height: "100vh" }}>
+              <Suspense>{props.children}</Suspense>
+            </div>
+          </ModelsProvider>
+        </LayoutProvider>
+      </UserProvider>
     </SettingsProvider>
   )
 }

@@ -13,12 +13,8 @@ const through = (props: Children) => <>{props.children}</>
 
 /** Stands for the Permission context (permission auto-accept). */
 export const PermissionSeam = through
-/** Stands for the User context (the signed-in account). */
-export const UserSeam = through
 /** Stands for the Notification context. */
 export const NotificationSeam = through
-/** Stands for the Models context. */
-export const ModelsSeam = through
 /** Stands for the Command context (commands, keybinds, palette). */
 export const CommandSeam = through
 /** Stands for the Highlights context (release notes). */
@@ -37,11 +33,6 @@ export function AppShellSeam(props: Children) {
       <ToastRegion />
     </div>
   )
-}
-
-/** What the home page reads of the User context: the signed-in user's name, when there is one. */
-export function useUserSeam(): { name: () => string | undefined } {
-  return { name: () => undefined }
 }
 
 /** What the home page calls of the Command context: running a command by id (none are registered yet). */
@@ -64,18 +55,6 @@ export interface DataSeamProps<Store> extends Children {
 export function DataSeam<Store>(props: DataSeamProps<Store>) {
   return <>{props.children}</>
 }
-/** What the session page calls of the Local context: adopting the agent and model of the newest turn. */
-export interface LocalSeamValue {
-  agent: { set(name: string | undefined): void }
-  model: { set(key?: ModelRef, options?: { recent?: boolean }): void }
-}
-const inertLocal: LocalSeamValue = { agent: { set: () => undefined }, model: { set: () => undefined } }
-const LocalSeamContext = createContext<LocalSeamValue>(inertLocal)
-/** Stands for the Local context (the agent and model chosen for the directory). */
-export function LocalSeam(props: Children & { value?: LocalSeamValue }) {
-  return <LocalSeamContext.Provider value={props.value ?? inertLocal}>{props.children}</LocalSeamContext.Provider>
-}
-export const useLocalSeam = () => useContext(LocalSeamContext)
 
 // --- the session route ---
 // Each seam below offers the members of its real context that the session page uses, with the
@@ -216,4 +195,14 @@ export const useCommentsSeam = () => useContext(CommentsSeamContext)
  */
 export function useDirectoryDialogSeam(): { choose(options: { multiple: boolean }): Promise<string[]> } {
   return { choose: async () => [] }
+}
+
+// --- provider connection dialogs ---
+
+/**
+ * Stands for `DialogConnectProvider` and `DialogSelectProvider` (connecting a provider), which
+ * the unpaid model dialog opens. Neither exists yet, so both do nothing.
+ */
+export function useProviderDialogsSeam(): { connect(providerID: string): void; selectProvider(): void } {
+  return { connect: () => undefined, selectProvider: () => undefined }
 }

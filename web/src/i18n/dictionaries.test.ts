@@ -149,7 +149,8 @@ describe("the English application dictionary", () => {
     theme: 3,
     palette: 4,
     dialog: 61,
-    auth: 2,
+    // Two, and the three texts of the question asked before an unexpected sign-in link is used.
+    auth: 5,
     profile: 7,
     provider: 67,
     model: 16,
@@ -175,13 +176,13 @@ describe("the English application dictionary", () => {
     workspace: 25,
   }
 
-  it("has 721 keys in the Part's 28 namespaces", () => {
+  it("has 724 keys in 28 namespaces", () => {
     const counts: Record<string, number> = {}
     for (const key of Object.keys(en)) {
       const namespace = key.split(".")[0] as string
       counts[namespace] = (counts[namespace] ?? 0) + 1
     }
-    expect(Object.keys(en)).toHaveLength(721)
+    expect(Object.keys(en)).toHaveLength(724)
     expect(counts).toEqual(NAMESPACES)
   })
 

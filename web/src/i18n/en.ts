@@ -753,6 +753,10 @@ export const dict = {
   "workspace.reset.archived.none": "No active sessions will be archived.",
   "workspace.reset.archived.one": "1 session will be archived.",
   "workspace.reset.archived.many": "{{count}} sessions will be archived.",
+  // Sign-in links that the application did not ask for
+  "auth.confirm.title": "Sign in from a link?",
+  "auth.confirm.account": "A link asks to sign Larkspan in to the account {{account}}.",
+  "auth.confirm.key": "Its key will replace the account key that the agent server holds. Continue only if you signed in just now.",
 } as const
 
 /** A key of the application dictionary. */

@@ -11,8 +11,9 @@ import { useGlobalSync } from "../context/global-sync"
 import { useLanguage } from "../context/language"
 import { useLayout } from "../context/layout"
 import { usePlatform } from "../context/platform"
-import { useCommandSeam, useDirectoryDialogSeam, useUserSeam } from "../context/seams"
+import { useCommandSeam, useDirectoryDialogSeam } from "../context/seams"
 import { useServer } from "../context/server"
+import { useUser } from "../context/user"
 import { encodeDirectory } from "./directory"
 import { getGreeting, type HomeProject, projectIcon, projectName, projectTime, recentProjects, shortenHome } from "./home-model"
 import { Logo } from "./splash"
@@ -23,13 +24,17 @@ export default function Home() {
   const server = useServer()
   const sync = useGlobalSync()
   const layout = useLayout()
-  const user = useUserSeam()
+  const user = useUser()
   const command = useCommandSeam()
   const directoryDialog = useDirectoryDialogSeam()
   const navigate = useNavigate()
 
   const recent = createMemo(() => recentProjects(sync.data.project as readonly HomeProject[]))
-  const firstName = () => user.name()?.trim().split(/\s+/)[0]
+  const firstName = () => {
+    // The record comes from a file on disk: a name that is not text greets no one.
+    const name: unknown = user.state.user?.name
+    return typeof name === "string" ? name.trim().split(/\s+/)[0] : undefined
+  }
   const heading = () => {
     const name = firstName()
     return name ? `${getGreeting()}, ${name}` : getGreeting()

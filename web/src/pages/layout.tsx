@@ -6,7 +6,8 @@ import { showToast } from "@larkspan/ui/toast"
 import { type RouteSectionProps, useNavigate, useParams } from "@solidjs/router"
 import { createEffect, createMemo, type JSX, Show } from "solid-js"
 import { useLanguage } from "../context/language"
-import { DataSeam, LocalSeam } from "../context/seams"
+import { LocalProvider } from "../context/local"
+import { DataSeam } from "../context/seams"
 import { SDKProvider, useSDK } from "../context/sdk"
 import { SyncProvider, useSync } from "../context/sync"
 import { decodeDirectory } from "./directory"
@@ -43,7 +44,7 @@ export function Layout(props: RouteSectionProps) {
         <SDKProvider directory={decoded}>
           <SyncProvider>
             <DirectoryData segment={params.dir!}>
-              <LocalSeam>{props.children}</LocalSeam>
+              <LocalProvider>{props.children}</LocalProvider>
             </DirectoryData>
           </SyncProvider>
         </SDKProvider>

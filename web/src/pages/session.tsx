@@ -11,12 +11,12 @@ import { batch, createEffect, createMemo, createSignal, on, onCleanup, Show, unt
 import { MessageTimeline } from "../components/timeline/message-timeline"
 import { useLanguage } from "../context/language"
 import { useLayout } from "../context/layout"
+import { useLocal } from "../context/local"
 import { useSDK } from "../context/sdk"
 import {
   type SelectedLineRange,
   useCommentsSeam,
   useFileSeam,
-  useLocalSeam,
   usePromptSeam,
   useTerminalSeam,
 } from "../context/seams"
@@ -70,7 +70,7 @@ export default function Page() {
   const file = useFileSeam()
   const prompt = usePromptSeam()
   const comments = useCommentsSeam()
-  const local = useLocalSeam()
+  const local = useLocal()
   const t = language.t
 
   const directoryKey = () => params.dir ?? ""

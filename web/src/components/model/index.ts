@@ -1,0 +1,7 @@
+export { createFocusSignal } from "./create-focus-signal"
+export { DialogSelectMcp } from "./dialog-select-mcp"
+export { DialogSelectModel, type DialogSelectModelProps } from "./dialog-select-model"
+export { DialogSelectModelUnpaid } from "./dialog-select-model-unpaid"
+export { ModelList, type ModelListProps } from "./model-list"
+export { ModelSelectorPopover, type ModelSelectorPopoverProps } from "./model-selector-popover"
+export { ModelTooltip, type ModelTooltipProps } from "./model-tooltip"
