@@ -1,20 +1,8 @@
-import { DialogProvider } from "@larkspan/ui/dialog"
-import { createMemoryHistory, MemoryRouter, type RouteSectionProps } from "@solidjs/router"
+import { createMemoryHistory } from "@solidjs/router"
 import { cleanup, render, waitFor as waitForDefault } from "@solidjs/testing-library"
-import { Suspense } from "solid-js"
 import { afterEach, describe, expect, it, vi } from "vitest"
-import { AppRoutes } from "./app"
-import { GlobalSDKProvider } from "./context/global-sdk"
-import { GlobalSyncProvider } from "./context/global-sync"
-import { LanguageProvider, memoryRecord } from "./context/language"
-import { LayoutProvider } from "./context/layout"
-import { ModelsProvider } from "./context/models"
-import { PlatformProvider } from "./context/platform"
 import { fakePlatform } from "./context/platform.fake"
-import { ServerProvider } from "./context/server"
-import { ServerKey } from "./context/server-key"
-import { SettingsProvider } from "./context/settings"
-import { UserProvider } from "./context/user"
+import { AppTree } from "./testing/app-tree"
 
 // The invalid-directory toasts (the failed bootstrap requests of this small server toast too).
 const toasts = vi.hoisted(() => [] as Array<{ title?: string; description?: string }>)
@@ -63,36 +51,7 @@ function mount(path: string) {
   const history = createMemoryHistory()
   history.set({ value: path, replace: true })
   const platform = fakePlatform({ fetch: serverFetch })
-  const Root = (props: RouteSectionProps) => (
-    <SettingsProvider>
-      <UserProvider>
-        <LayoutProvider>
-          <ModelsProvider>
-            <Suspense>{props.children}</Suspense>
-          </ModelsProvider>
-        </LayoutProvider>
-      </UserProvider>
-    </SettingsProvider>
-  )
-  const view = render(() => (
-    <PlatformProvider value={platform}>
-      <LanguageProvider record={memoryRecord("en")}>
-        <DialogProvider>
-          <ServerProvider defaultUrl="http://127.0.0.1:4096" isSidecar>
-            <ServerKey>
-              <GlobalSDKProvider>
-                <GlobalSyncProvider>
-                  <MemoryRouter history={history} root={Root}>
-                    <AppRoutes />
-                  </MemoryRouter>
-                </GlobalSyncProvider>
-              </GlobalSDKProvider>
-            </ServerKey>
-          </ServerProvider>
-        </DialogProvider>
-      </LanguageProvider>
-    </PlatformProvider>
-  ))
+  const view = render(() => <AppTree platform={platform} serverUrl={"http://127.0.0.1:4096"} history={history} />)
   return { view, history, location: () => history.get() }
 }
 

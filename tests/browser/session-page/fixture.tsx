@@ -2,23 +2,12 @@
 // session "ses_a" has one turn, "ses_b" has one turn and a pending permission request.
 
 import "./fixture.css"
-import { DialogProvider } from "@larkspan/ui/dialog"
-import { createMemoryHistory, MemoryRouter, type RouteSectionProps } from "@solidjs/router"
-import { Suspense } from "solid-js"
+import { createMemoryHistory } from "@solidjs/router"
 import { render } from "solid-js/web"
-import { AppRoutes } from "../../../web/src/app"
-import { GlobalSDKProvider } from "../../../web/src/context/global-sdk"
-import { GlobalSyncProvider } from "../../../web/src/context/global-sync"
 import { BASE_URL, fakeServer, healthyServer } from "../../../web/src/context/global-sync/server.fake"
-import { LanguageProvider, memoryRecord } from "../../../web/src/context/language"
-import { LayoutProvider, type LayoutValue, useLayout } from "../../../web/src/context/layout"
-import { ModelsProvider } from "../../../web/src/context/models"
-import { PlatformProvider } from "../../../web/src/context/platform"
+import { type LayoutValue, useLayout } from "../../../web/src/context/layout"
 import { fakePlatform } from "../../../web/src/context/platform.fake"
-import { ServerProvider } from "../../../web/src/context/server"
-import { ServerKey } from "../../../web/src/context/server-key"
-import { SettingsProvider } from "../../../web/src/context/settings"
-import { UserProvider } from "../../../web/src/context/user"
+import { AppTree } from "../../../web/src/testing/app-tree"
 
 declare global {
   interface Window {
@@ -55,47 +44,12 @@ const history = createMemoryHistory()
 history.set({ value: `/${SEGMENT}/session/ses_a`, replace: true })
 window.sessionFixture = { open: (id) => history.set({ value: `/${SEGMENT}/session/${id}` }) }
 
-function Root(props: RouteSectionProps) {
-  return (
-    <SettingsProvider>
-      <UserProvider>
-        <LayoutProvider>
-          <ModelsProvider>
-            <LayoutProbe />
-            <div style={{ height: "100vh" }}>
-              <Suspense>{props.children}</Suspense>
-            </div>
-          </ModelsProvider>
-        </LayoutProvider>
-      </UserProvider>
-    </SettingsProvider>
-  )
-}
-
 function LayoutProbe() {
   window.sessionFixture.layout = useLayout()
   return null
 }
 
 render(
-  () => (
-    <PlatformProvider value={platform}>
-      <LanguageProvider record={memoryRecord("en")}>
-        <DialogProvider>
-          <ServerProvider defaultUrl={BASE_URL} isSidecar>
-            <ServerKey>
-              <GlobalSDKProvider>
-                <GlobalSyncProvider>
-                  <MemoryRouter history={history} root={Root}>
-                    <AppRoutes />
-                  </MemoryRouter>
-                </GlobalSyncProvider>
-              </GlobalSDKProvider>
-            </ServerKey>
-          </ServerProvider>
-        </DialogProvider>
-      </LanguageProvider>
-    </PlatformProvider>
-  ),
+  () => <AppTree platform={platform} serverUrl={BASE_URL} history={history} probe={LayoutProbe} pageStyle={{ height: "100vh" }} />,
   document.getElementById("root")!,
 )

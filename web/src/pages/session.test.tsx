@@ -1,19 +1,10 @@
-import { DialogProvider } from "@larkspan/ui/dialog"
-import { createMemoryHistory, MemoryRouter, type RouteSectionProps } from "@solidjs/router"
+import { createMemoryHistory } from "@solidjs/router"
 import { cleanup, fireEvent, render, waitFor as waitForDefault } from "@solidjs/testing-library"
-import { Suspense } from "solid-js"
 import { afterEach, describe, expect, it } from "vitest"
-import { AppRoutes } from "../app"
-import { GlobalSDKProvider } from "../context/global-sdk"
-import { GlobalSyncProvider } from "../context/global-sync"
 import { BASE_URL, fakeServer, healthyServer } from "../context/global-sync/server.fake"
-import { LanguageProvider, memoryRecord } from "../context/language"
-import { LayoutProvider, type LayoutValue, useLayout } from "../context/layout"
-import { PlatformProvider } from "../context/platform"
+import { type LayoutValue, useLayout } from "../context/layout"
 import { fakePlatform } from "../context/platform.fake"
-import { ServerProvider } from "../context/server"
-import { ServerKey } from "../context/server-key"
-import { SettingsProvider } from "../context/settings"
+import { AppTree } from "../testing/app-tree"
 
 const waitFor = <T,>(check: () => T) => waitForDefault(check, { timeout: 15_000 })
 window.scrollTo = () => {}
@@ -53,33 +44,7 @@ function mount(path: string) {
     layout = useLayout()
     return null
   }
-  const Root = (props: RouteSectionProps) => (
-    <SettingsProvider>
-      <LayoutProvider>
-        <LayoutProbe />
-        <Suspense>{props.children}</Suspense>
-      </LayoutProvider>
-    </SettingsProvider>
-  )
-  const view = render(() => (
-    <PlatformProvider value={platform}>
-      <LanguageProvider record={memoryRecord("en")}>
-        <DialogProvider>
-          <ServerProvider defaultUrl={BASE_URL} isSidecar>
-            <ServerKey>
-              <GlobalSDKProvider>
-                <GlobalSyncProvider>
-                  <MemoryRouter history={history} root={Root}>
-                    <AppRoutes />
-                  </MemoryRouter>
-                </GlobalSyncProvider>
-              </GlobalSDKProvider>
-            </ServerKey>
-          </ServerProvider>
-        </DialogProvider>
-      </LanguageProvider>
-    </PlatformProvider>
-  ))
+  const view = render(() => <AppTree platform={platform} serverUrl={BASE_URL} history={history} probe={LayoutProbe} />)
   const q = <E extends Element = HTMLElement>(selector: string) => view.container.querySelector<E & Element>(selector)
   /** Waits for the element to appear. */
   const find = <E extends HTMLElement = HTMLElement>(selector: string) =>

@@ -1,0 +1,63 @@
+// The application's provider tree around its routes, for tests that drive whole pages against a
+// fake server: the same contexts in the same order as the real window, on a memory router.
+
+import { DialogProvider } from "@larkspan/ui/dialog"
+import { type MemoryHistory, MemoryRouter, type RouteSectionProps } from "@solidjs/router"
+import { type JSX, Suspense } from "solid-js"
+import { AppRoutes } from "../app"
+import { GlobalSDKProvider } from "../context/global-sdk"
+import { GlobalSyncProvider } from "../context/global-sync"
+import { LanguageProvider, memoryRecord } from "../context/language"
+import { LayoutProvider } from "../context/layout"
+import { ModelsProvider } from "../context/models"
+import { type Platform, PlatformProvider } from "../context/platform"
+import { ServerProvider } from "../context/server"
+import { ServerKey } from "../context/server-key"
+import { SettingsProvider } from "../context/settings"
+import { UserProvider } from "../context/user"
+
+export interface AppTreeProps {
+  platform: Platform
+  serverUrl: string
+  history: MemoryHistory
+  /** Drawn in the router root beside the routed page (a probe that reads a context, say). */
+  probe?: () => JSX.Element
+  /** Style of the element around the routed page. */
+  pageStyle?: JSX.CSSProperties
+}
+
+export function AppTree(props: AppTreeProps) {
+  const Root = (route: RouteSectionProps) => (
+    <SettingsProvider>
+      <UserProvider>
+        <LayoutProvider>
+          <ModelsProvider>
+            {props.probe?.()}
+            <div style={props.pageStyle}>
+              <Suspense>{route.children}</Suspense>
+            </div>
+          </ModelsProvider>
+        </LayoutProvider>
+      </UserProvider>
+    </SettingsProvider>
+  )
+  return (
+    <PlatformProvider value={props.platform}>
+      <LanguageProvider record={memoryRecord("en")}>
+        <DialogProvider>
+          <ServerProvider defaultUrl={props.serverUrl} isSidecar>
+            <ServerKey>
+              <GlobalSDKProvider>
+                <GlobalSyncProvider>
+                  <MemoryRouter history={props.history} root={Root}>
+                    <AppRoutes />
+                  </MemoryRouter>
+                </GlobalSyncProvider>
+              </GlobalSDKProvider>
+            </ServerKey>
+          </ServerProvider>
+        </DialogProvider>
+      </LanguageProvider>
+    </PlatformProvider>
+  )
+}
