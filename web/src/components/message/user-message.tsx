@@ -57,12 +57,13 @@ export function UserMessageDisplay(props: { message: UserMessage; parts: readonl
     setCanExpand(box.scrollHeight - box.clientHeight > EXPAND_SLACK)
   }
   createEffect(on(text, () => queueMicrotask(measure)))
+  // The box keeps its height while collapsed; its content's size tells when the text outgrows it.
+  let observer: ResizeObserver | undefined
+  onCleanup(() => observer?.disconnect())
   const observe = (element: HTMLDivElement) => {
-    box = element
     if (typeof ResizeObserver === "undefined") return
-    const observer = new ResizeObserver(measure)
+    observer ??= new ResizeObserver(measure)
     observer.observe(element)
-    onCleanup(() => observer.disconnect())
   }
   const toggle = () => {
     if (canExpand()) setExpanded((value) => !value)
@@ -83,14 +84,19 @@ export function UserMessageDisplay(props: { message: UserMessage; parts: readonl
       <Show when={text()}>
         <div class="group relative flex items-start gap-1">
           <div
-            ref={observe}
+            ref={(element) => {
+              box = element
+              observe(element)
+            }}
             data-slot="user-message-text"
             class="min-w-0 flex-1 overflow-hidden whitespace-pre-wrap break-words text-sm text-(--text-strong)"
             style={{ "max-height": expanded() ? undefined : `${COLLAPSED_HEIGHT}px` }}
             classList={{ "cursor-pointer": canExpand() }}
             onClick={toggle}
           >
-            <HighlightedText text={text()} ranges={ranges()} />
+            <div ref={observe}>
+              <HighlightedText text={text()} ranges={ranges()} />
+            </div>
           </div>
           <Show when={canExpand()}>
             <button
