@@ -283,6 +283,30 @@ TEST_F(StandinTest, FailRetryAndSubagentScripts) {
   EXPECT_EQ(http->get("/session/" + child + "/message").json_body().size(), 2u);
 }
 
+// A provider's raw JSON error reaches the client unchanged, in the retry status and the error.
+TEST_F(StandinTest, OverloadedRetriesAndFailsWithJsonText) {
+  SseClient sse(server->port());
+  auto sid = create_session()["id"].get<std::string>();
+  const std::string raw = R"(Error: {"error":{"type":"overloaded","message":"busy"}})";
+  auto r = http->post("/session/" + sid + "/message", {{"parts", json::array({{{"type", "text"}, {"text", "quick overloaded"}}})}});
+  EXPECT_EQ(r.json_body()["info"]["error"]["name"], "APIError");
+  EXPECT_EQ(r.json_body()["info"]["error"]["data"]["message"], raw);
+  ASSERT_TRUE(sse.wait_for([&](const SseEvent& e) {
+    return e.type() == "session.status" && e.props()["status"]["type"] == "retry" && e.props()["status"]["message"] == raw;
+  }));
+}
+
+// The default reasoning opens with a bold topic, which clients show as the turn's status.
+TEST_F(StandinTest, ReasoningOpensWithABoldTopic) {
+  auto sid = create_session()["id"].get<std::string>();
+  auto r = http->post("/session/" + sid + "/message", {{"parts", json::array({{{"type", "text"}, {"text", "look around"}}})}});
+  auto answer = r.json_body();
+  std::string reasoning;
+  for (auto& p : answer["parts"])
+    if (p["type"] == "reasoning") reasoning = p["text"];
+  EXPECT_EQ(reasoning.rfind("**Planning the fix**", 0), 0u) << reasoning;
+}
+
 TEST_F(StandinTest, CatalogueAndMisc) {
   auto prov = http->get("/provider").json_body();
   EXPECT_NE(std::find(prov["connected"].begin(), prov["connected"].end(), "quillmark"), prov["connected"].end());
