@@ -4,7 +4,7 @@
 
 import { createAutoScroll } from "@larkspan/ui/auto-scroll"
 import { useParams } from "@solidjs/router"
-import { createEffect, createMemo, createSignal, on } from "solid-js"
+import { createEffect, createMemo, createSignal, on, onCleanup } from "solid-js"
 import { createStore } from "solid-js/store"
 import { MessageTimeline, type TitleState } from "../components/timeline/message-timeline"
 import { useLanguage } from "../context/language"
@@ -43,12 +43,17 @@ export default function Session() {
   const [gestureAt, setGestureAt] = createSignal(Number.NEGATIVE_INFINITY)
   let titleInput: HTMLInputElement | undefined
 
+  // The page always follows the bottom unless the user scrolled away or clicked into the column.
   const autoScroll = createAutoScroll({ working: () => true })
+  let scroller: HTMLElement | undefined
   const measure = (element: HTMLElement) =>
     requestAnimationFrame(() => {
       const range = element.scrollHeight - element.clientHeight
       setScroll({ overflow: range > 1, bottom: range - element.scrollTop < 10 })
     })
+  // Growth while paused also moves the bottom away: the jump button must learn of it.
+  const growth = typeof ResizeObserver === "undefined" ? undefined : new ResizeObserver(() => scroller && measure(scroller))
+  onCleanup(() => growth?.disconnect())
 
   async function saveTitle() {
     const id = sessionID()
@@ -73,8 +78,15 @@ export default function Session() {
         mobileChanges={false}
         scroll={scroll}
         onResumeScroll={() => autoScroll.resume()}
-        setScrollRef={(element) => autoScroll.scrollRef(element)}
-        setContentRef={(element) => autoScroll.contentRef(element)}
+        setScrollRef={(element) => {
+          scroller = element
+          autoScroll.scrollRef(element)
+        }}
+        setContentRef={(element) => {
+          growth?.disconnect()
+          if (element) growth?.observe(element)
+          autoScroll.contentRef(element)
+        }}
         onScheduleScrollState={measure}
         onAutoScrollHandleScroll={() => autoScroll.handleScroll()}
         onAutoScrollInteraction={() => autoScroll.handleInteraction()}
