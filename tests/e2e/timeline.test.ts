@@ -237,7 +237,7 @@ describe("the message timeline in the application", () => {
         return {
           code: root.querySelectorAll("pre").length,
           math: root.querySelectorAll(".katex").length,
-          scripts: root.querySelectorAll("script").length,
+          scripts: root.querySelectorAll("script").length + (window.__larkspanMarkdownScriptRan ? 1 : 0),
           placeholder: !root.querySelector("img[src^='https://images.example.com']"),
         }`,
         20_000,
@@ -249,6 +249,17 @@ describe("the message timeline in the application", () => {
     expect(light.scripts).toBe(0)
     expect(light.placeholder).toBe(true)
     await screenshot(app, "timeline-markdown-light")
+    // A code block's copy button writes the clipboard and says so.
+    await app.session.execute(
+      `document.querySelector(args[0] + " [data-slot=session-turn-markdown] [data-slot=markdown-copy-button]").click()`,
+      turn,
+    )
+    await waitOnPage(
+      app,
+      `return document.querySelector(args[0] + " [data-slot=session-turn-markdown] [data-slot=markdown-copy-button][data-copied]") !== null`,
+      5_000,
+      turn,
+    )
 
     await app.session.execute(
       `localStorage.setItem("ferncast-color-scheme", "dark"); setTimeout(() => location.reload(), 50)`,
