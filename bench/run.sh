@@ -81,7 +81,7 @@ run() {
     sync) npx vitest run -c bench/sync/vitest.config.ts ;;
     # Needs a test build (the fixture page packed under /__test__/, as scripts/setup.sh makes by default).
     code-views) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/code-views/vitest.config.ts ;;
-    timeline) npx vitest run -c bench/timeline/vitest.config.ts ;;
+    timeline) NODE_ENV=production npx vitest run -c bench/timeline/vitest.config.ts ;;
     larkspan-cli)
       if [[ -x $build_dir/bin/larkspan-cli-bench ]]; then
         "$build_dir/bin/larkspan-cli-bench"

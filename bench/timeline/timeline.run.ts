@@ -1,7 +1,7 @@
 // A turn streaming 50 text chunks a second for 30 s below 200 earlier turns, in the real
 // `MessageTimeline` over a synthetic store in Chromium: time to the first painted frame of the
 // session, and frame times while the answer streams (longest, p95). Run:
-//   npx vitest run -c bench/timeline/vitest.config.ts
+//   NODE_ENV=production npx vitest run -c bench/timeline/vitest.config.ts (the production build of the page)
 // LARKSPAN_TIMELINE_SECONDS shortens the stream.
 import { fileURLToPath } from "node:url"
 import { build, preview } from "vite"
@@ -18,7 +18,7 @@ const percentile = (values: number[], p: number) => {
 }
 
 it("streams below 200 earlier turns in Chromium", async () => {
-  await build({ configFile: config, logLevel: "warn" })
+  await build({ configFile: config, mode: "production", logLevel: "warn" })
   const server = await preview({ configFile: config, logLevel: "warn", preview: { host: "127.0.0.1", port: 0 } })
   const chromium = await launchChromium()
   try {

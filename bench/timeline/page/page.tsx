@@ -5,6 +5,7 @@ import { createAutoScroll } from "@larkspan/ui/auto-scroll"
 import { DialogProvider } from "@larkspan/ui/dialog"
 import { MarkedProvider } from "@larkspan/ui/markdown"
 import { parseMarkdownInPage } from "@larkspan/ui/markdown/page-parser"
+import { createMemo, createRoot } from "solid-js"
 import { createStore, produce } from "solid-js/store"
 import { render } from "solid-js/web"
 import { DataProvider } from "../../../web/src/components/timeline/data"
@@ -68,7 +69,7 @@ window.timelineBench = {
     setStore("message", SID, earlier.messages)
     setStore("part", earlier.parts)
 
-    const users = () => (store.message[SID] ?? []).filter((m): m is UserMessage => m.role === "user")
+    const users = createRoot(() => createMemo(() => (store.message[SID] ?? []).filter((m): m is UserMessage => m.role === "user")))
     const root = document.getElementById("root")!
     const mounted = performance.now()
     render(() => {

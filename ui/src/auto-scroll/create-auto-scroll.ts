@@ -118,7 +118,11 @@ export function createAutoScroll(options: AutoScrollOptions): AutoScroll {
       observer?.disconnect()
       content = element
       if (!content || typeof ResizeObserver === "undefined") return
-      observer = new ResizeObserver(() => run((m) => follow.resized(m)))
+      observer = new ResizeObserver(() => {
+        // Idle and at the bottom, growth changes nothing: skip the measurement (a layout read).
+        if (!follow.active && !follow.userScrolled) return
+        run((m) => follow.resized(m))
+      })
       observer.observe(content)
     },
     handleScroll: () => run((m) => follow.scrolled(m)),

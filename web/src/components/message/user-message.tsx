@@ -1,7 +1,7 @@
 import { useI18n } from "@larkspan/ui/context/i18n"
 import { useDialog } from "@larkspan/ui/dialog"
 import { Icon } from "@larkspan/ui/icon"
-import { createEffect, createMemo, createSignal, For, on, onCleanup, Show } from "solid-js"
+import { createMemo, createSignal, For, onCleanup, Show } from "solid-js"
 import type { FilePart, Part, TextPart, UserMessage } from "../../sdk"
 import { isAttachment } from "../timeline/conversation"
 import { CopyButton } from "./copy-button"
@@ -56,8 +56,8 @@ export function UserMessageDisplay(props: { message: UserMessage; parts: readonl
     if (!box || expanded()) return
     setCanExpand(box.scrollHeight - box.clientHeight > EXPAND_SLACK)
   }
-  createEffect(on(text, () => queueMicrotask(measure)))
-  // The box keeps its height while collapsed; its content's size tells when the text outgrows it.
+  // Measured when the box or its content changes size (a new text does too), after layout: reading
+  // sizes while the turn is still being built would force a layout per message.
   let observer: ResizeObserver | undefined
   onCleanup(() => observer?.disconnect())
   const observe = (element: HTMLDivElement) => {

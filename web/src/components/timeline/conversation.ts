@@ -30,18 +30,23 @@ export function isAttachment(part: Part): part is FilePart {
   return part.type === "file" && (part.mime.startsWith("image/") || part.mime === "application/pdf")
 }
 
-/** Binary search of an id-sorted list, then a linear search (a list that is not quite sorted). */
-export function findById<T extends { id: string }>(list: readonly T[], id: string): T | undefined {
+/** Index in an id-sorted list by binary search, then by a linear search (a list not quite sorted); -1 when absent. */
+export function indexById<T extends { id: string }>(list: readonly T[], id: string): number {
   let low = 0
   let high = list.length - 1
   while (low <= high) {
     const middle = (low + high) >> 1
-    const candidate = list[middle]!
-    if (candidate.id === id) return candidate
-    if (candidate.id < id) low = middle + 1
+    const candidate = list[middle]!.id
+    if (candidate === id) return middle
+    if (candidate < id) low = middle + 1
     else high = middle - 1
   }
-  return list.find((item) => item.id === id)
+  return list.findIndex((item) => item.id === id)
+}
+
+export function findById<T extends { id: string }>(list: readonly T[], id: string): T | undefined {
+  const index = indexById(list, id)
+  return index < 0 ? undefined : list[index]
 }
 
 /** The user message of a turn, or undefined when the id is unknown or names an assistant message. */
@@ -55,7 +60,7 @@ export function findUserMessage(messages: readonly Message[], id: string): UserM
  * list, up to the next user message, whose `parentID` is the user message's id.
  */
 export function turnAssistantMessages(messages: readonly Message[], userID: string): AssistantMessage[] {
-  const start = messages.findIndex((message) => message.id === userID)
+  const start = indexById(messages, userID)
   if (start < 0) return []
   const answers: AssistantMessage[] = []
   for (let index = start + 1; index < messages.length; index++) {
