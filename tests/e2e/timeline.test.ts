@@ -162,12 +162,12 @@ describe("the message timeline in the application", () => {
     // Open the steps, so that every streamed part lands in the column.
     await waitOnPage(app, `return document.querySelector(args[0] + " [data-slot=session-turn-collapsible-trigger-content]") !== null`, 10_000, turn)
     await app.session.execute(`document.querySelector(args[0] + " [data-slot=session-turn-collapsible-trigger-content]").click()`, turn)
-    await screenshot(app, "timeline-retrying")
     // A click into the column stops the following; the jump button appears as the steps grow and
     // brings it back.
     await waitOnPage(app, `return document.querySelector("[data-slot=message-timeline-jump]") !== null`, 30_000)
     await app.session.execute(`window.__timeline.resumed = window.__timeline.samples.length
       document.querySelector("[data-slot=message-timeline-jump]").click()`)
+    await screenshot(app, "timeline-retrying")
     await waitOnPage(app, `return window.__timeline.samples.some((s) => s.taskRunning)`, 30_000)
     await screenshot(app, "timeline-subagent")
     await waitOnPage(
