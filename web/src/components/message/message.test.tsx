@@ -140,7 +140,7 @@ describe("message displays", () => {
     })
     const parts = [
       { ...base, id: "prt_0", messageID: "msg_1", type: "text" as const, text: "Look at these" },
-      file("prt_1", "application/pdf", "data:application/pdf;base64,AA==", "spec.pdf"),
+      file("prt_1", "application/pdf", "data:application/pdf;base64,AA==", "plan.pdf"),
       file("prt_2", "image/png", "data:image/png;base64,AA==", "shot.png"),
     ]
     const view = mount(() => <UserMessageDisplay message={user} parts={parts} />)
