@@ -225,6 +225,47 @@ describe("the message timeline in the application", () => {
     await idle(session.id)
   }, 90_000)
 
+  it("edits the title in place, also from the More menu's Rename", async () => {
+    const session = await request<{ id: string }>("POST", "/session", { title: "Before the rename" })
+    await openSession(session.id)
+    const title = "[data-component=session-timeline-header] [data-slot=session-timeline-title]"
+    const input = "[data-slot=session-timeline-title-input]"
+    await waitOnPage(app, `return document.querySelector(args[0])?.textContent === "Before the rename"`, 10_000, title)
+
+    await app.session.execute(`document.querySelector(args[0]).dispatchEvent(new MouseEvent("dblclick", { bubbles: true }))`, title)
+    await waitOnPage(app, `return document.activeElement === document.querySelector(args[0])`, 5_000, input)
+    await app.session.execute(
+      `const field = document.querySelector(args[0])
+      field.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))`,
+      input,
+    )
+    await waitOnPage(app, `return document.querySelector(args[0]) === null`, 5_000, input)
+
+    // Rename from the menu: the menu closes and the focus lands in the editor, not on the trigger.
+    await app.session.execute(`document.querySelector("[aria-label='More options']").dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }))`)
+    const items = await waitOnPage<string[]>(
+      app,
+      `const items = [...document.querySelectorAll("[data-slot=dropdown-menu-item]")].map((item) => item.textContent)
+      return items.length ? items : null`,
+      5_000,
+    )
+    expect(items).toEqual(["Rename", "Archive", "Delete"])
+    await app.session.execute(
+      `const rename = [...document.querySelectorAll("[data-slot=dropdown-menu-item]")].find((item) => item.textContent === "Rename")
+      rename.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }))`,
+    )
+    await waitOnPage(app, `return document.activeElement === document.querySelector(args[0])`, 5_000, input)
+    await app.session.execute(
+      `const field = document.querySelector(args[0])
+      field.value = "After the rename"
+      field.dispatchEvent(new InputEvent("input", { bubbles: true }))
+      field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }))`,
+      input,
+    )
+    await waitOnPage(app, `return document.querySelector(args[0])?.textContent === "After the rename"`, 10_000, title)
+    await screenshot(app, "timeline-renamed")
+  }, 60_000)
+
   it("renders a Markdown answer in the timeline, light and dark", async () => {
     const session = await request<{ id: string }>("POST", "/session", {})
     await openSession(session.id)
