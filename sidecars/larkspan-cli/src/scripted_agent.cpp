@@ -997,7 +997,11 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
 
   std::string answer;
   std::size_t chunk = 24;
-  if (long_kib) {
+  // "stream N": N KiB of answer in the usual small chunks, one per chunk interval (for measuring
+  // a long stream of small updates).
+  if (auto stream_kib = number_after_word(text, "stream")) {
+    answer = long_text(std::clamp<long long>(*stream_kib, 1, 1024));
+  } else if (long_kib) {
     long long kib = std::clamp<long long>(*long_kib, 1, 10240);
     answer = long_text(kib);
     chunk = std::max<std::size_t>(1024, answer.size() / 64);

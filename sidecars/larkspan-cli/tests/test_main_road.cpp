@@ -307,6 +307,24 @@ TEST_F(StandinTest, ReasoningOpensWithABoldTopic) {
   EXPECT_EQ(reasoning.rfind("**Planning the fix**", 0), 0u) << reasoning;
 }
 
+// "stream N" sends a long answer as many small updates rather than a few large ones.
+TEST_F(StandinTest, StreamSendsALongAnswerInSmallChunks) {
+  SseClient sse(server->port());
+  auto sid = create_session()["id"].get<std::string>();
+  auto r = http->post("/session/" + sid + "/message", {{"parts", json::array({{{"type", "text"}, {"text", "quick stream 1"}}})}});
+  auto answer = r.json_body();
+  std::string text;
+  for (auto& p : answer["parts"])
+    if (p["type"] == "text") text = p["text"];
+  EXPECT_GE(text.size(), 1000u);
+  std::size_t updates = 0;
+  ASSERT_TRUE(sse.wait_for([&](const SseEvent& e) {
+    if (e.type() == "message.part.updated" && e.props()["part"]["type"] == "text" && e.props().contains("delta")) ++updates;
+    return e.type() == "session.idle";
+  }));
+  EXPECT_GE(updates, text.size() / 24);
+}
+
 TEST_F(StandinTest, CatalogueAndMisc) {
   auto prov = http->get("/provider").json_body();
   EXPECT_NE(std::find(prov["connected"].begin(), prov["connected"].end(), "quillmark"), prov["connected"].end());
