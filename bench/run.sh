@@ -28,7 +28,8 @@ targets_of() {
     markdown-stream) echo larkspan ;;
     log) echo larkspan-bench-log ;;
     events) echo larkspan larkspan-cli ;;
-    sync | timeline) ;;
+    sync) ;;
+    timeline) echo larkspan larkspan-cli ;;
     larkspan-cli) echo larkspan-cli-bench ;;
   esac
 }
@@ -81,7 +82,7 @@ run() {
     sync) npx vitest run -c bench/sync/vitest.config.ts ;;
     # Needs a test build (the fixture page packed under /__test__/, as scripts/setup.sh makes by default).
     code-views) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/code-views/vitest.config.ts ;;
-    timeline) NODE_ENV=production npx vitest run -c bench/timeline/vitest.config.ts ;;
+    timeline) NODE_ENV=production LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/timeline/vitest.config.ts ;;
     larkspan-cli)
       if [[ -x $build_dir/bin/larkspan-cli-bench ]]; then
         "$build_dir/bin/larkspan-cli-bench"
