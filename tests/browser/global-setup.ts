@@ -9,6 +9,7 @@ const fixtures = {
   layoutUrl: fileURLToPath(new URL("./layout/vite.config.ts", import.meta.url)),
   sessionPageUrl: fileURLToPath(new URL("./session-page/vite.config.ts", import.meta.url)),
   modelPopoverUrl: fileURLToPath(new URL("./model-popover/vite.config.ts", import.meta.url)),
+  scrollingUrl: fileURLToPath(new URL("./scrolling/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -25,6 +26,8 @@ declare module "vitest" {
     sessionPageUrl: string
     /** Address of the model selector popover's fixture page. */
     modelPopoverUrl: string
+    /** Address of the follow-the-bottom fixture page. */
+    scrollingUrl: string
   }
 }
 

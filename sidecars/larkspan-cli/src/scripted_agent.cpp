@@ -942,16 +942,23 @@ $$
 )md";
 }
 
+/** The raw error text of an overloaded provider: JSON behind an "Error:" prefix. */
+static const std::string kOverloadedError = R"(Error: {"error":{"type":"overloaded","message":"busy"}})";
+
 asio::awaitable<void> ScriptedAgent::script(Turn& t) {
   const std::string& text = t.job.text;
   auto& start = t.new_part("step-start");
   app_.save_part(start);
 
-  if (has_word(text, "retry")) {
-    set_status(t.sid, {{"type", "retry"}, {"attempt", 1}, {"message", "The provider is overloaded (scripted retry)"},
+  // "overloaded" retries and fails with the raw JSON error text a provider sends.
+  const bool overloaded = has_word(text, "overloaded");
+  const std::string retry_message =
+      overloaded ? kOverloadedError : std::string("The provider is overloaded (scripted retry)");
+  if (has_word(text, "retry") || overloaded) {
+    set_status(t.sid, {{"type", "retry"}, {"attempt", 1}, {"message", retry_message},
                        {"next", now_ms() + scaled(1500)}});
     co_await sleep(t.run, scaled(1500));
-    set_status(t.sid, {{"type", "retry"}, {"attempt", 2}, {"message", "The provider is overloaded (scripted retry)"},
+    set_status(t.sid, {{"type", "retry"}, {"attempt", 2}, {"message", retry_message},
                        {"next", now_ms() + scaled(1000)}});
     co_await sleep(t.run, scaled(1000));
     set_status(t.sid, {{"type", "busy"}});
@@ -962,7 +969,7 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
   auto long_kib = number_after_word(text, "long");
   if (!quick && !long_kib && !markdown) {
     auto& reasoning = t.new_part("reasoning");
-    std::string r = "The user wrote: \"" + sanitize_utf8(trim(text).substr(0, 120)) +
+    std::string r = "**Planning the fix**\n\nThe user wrote: \"" + sanitize_utf8(trim(text).substr(0, 120)) +
                     "\". I will look at the project, run a command and write a short note.";
     co_await stream_text(t, reasoning, r, 32, t.chunk_ms);
   }
@@ -981,15 +988,20 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
     co_await edit_file(t, true);
   }
 
-  if (has_word(text, "fail")) {
+  if (has_word(text, "fail") || overloaded) {
     auto& partial = t.new_part("text");
     co_await stream_text(t, partial, "I started on this, but", 8, t.chunk_ms);
-    throw ScriptedFailure{"Scripted failure: the prompt asked the stand-in to fail"};
+    throw ScriptedFailure{overloaded ? kOverloadedError
+                                     : std::string("Scripted failure: the prompt asked the stand-in to fail")};
   }
 
   std::string answer;
   std::size_t chunk = 24;
-  if (long_kib) {
+  // "stream N": N KiB of answer in the usual small chunks, one per chunk interval (for measuring
+  // a long stream of small updates).
+  if (auto stream_kib = number_after_word(text, "stream")) {
+    answer = long_text(std::clamp<long long>(*stream_kib, 1, 1024));
+  } else if (long_kib) {
     long long kib = std::clamp<long long>(*long_kib, 1, 10240);
     answer = long_text(kib);
     chunk = std::max<std::size_t>(1024, answer.size() / 64);

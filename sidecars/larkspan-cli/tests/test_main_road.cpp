@@ -283,6 +283,48 @@ TEST_F(StandinTest, FailRetryAndSubagentScripts) {
   EXPECT_EQ(http->get("/session/" + child + "/message").json_body().size(), 2u);
 }
 
+// A provider's raw JSON error reaches the client unchanged, in the retry status and the error.
+TEST_F(StandinTest, OverloadedRetriesAndFailsWithJsonText) {
+  SseClient sse(server->port());
+  auto sid = create_session()["id"].get<std::string>();
+  const std::string raw = R"(Error: {"error":{"type":"overloaded","message":"busy"}})";
+  auto r = http->post("/session/" + sid + "/message", {{"parts", json::array({{{"type", "text"}, {"text", "quick overloaded"}}})}});
+  EXPECT_EQ(r.json_body()["info"]["error"]["name"], "APIError");
+  EXPECT_EQ(r.json_body()["info"]["error"]["data"]["message"], raw);
+  ASSERT_TRUE(sse.wait_for([&](const SseEvent& e) {
+    return e.type() == "session.status" && e.props()["status"]["type"] == "retry" && e.props()["status"]["message"] == raw;
+  }));
+}
+
+// The default reasoning opens with a bold topic, which clients show as the turn's status.
+TEST_F(StandinTest, ReasoningOpensWithABoldTopic) {
+  auto sid = create_session()["id"].get<std::string>();
+  auto r = http->post("/session/" + sid + "/message", {{"parts", json::array({{{"type", "text"}, {"text", "look around"}}})}});
+  auto answer = r.json_body();
+  std::string reasoning;
+  for (auto& p : answer["parts"])
+    if (p["type"] == "reasoning") reasoning = p["text"];
+  EXPECT_EQ(reasoning.rfind("**Planning the fix**", 0), 0u) << reasoning;
+}
+
+// "stream N" sends a long answer as many small updates rather than a few large ones.
+TEST_F(StandinTest, StreamSendsALongAnswerInSmallChunks) {
+  SseClient sse(server->port());
+  auto sid = create_session()["id"].get<std::string>();
+  auto r = http->post("/session/" + sid + "/message", {{"parts", json::array({{{"type", "text"}, {"text", "quick stream 1"}}})}});
+  auto answer = r.json_body();
+  std::string text;
+  for (auto& p : answer["parts"])
+    if (p["type"] == "text") text = p["text"];
+  EXPECT_GE(text.size(), 1000u);
+  std::size_t updates = 0;
+  ASSERT_TRUE(sse.wait_for([&](const SseEvent& e) {
+    if (e.type() == "message.part.updated" && e.props()["part"]["type"] == "text" && e.props().contains("delta")) ++updates;
+    return e.type() == "session.idle";
+  }));
+  EXPECT_GE(updates, text.size() / 24);
+}
+
 TEST_F(StandinTest, CatalogueAndMisc) {
   auto prov = http->get("/provider").json_body();
   EXPECT_NE(std::find(prov["connected"].begin(), prov["connected"].end(), "quillmark"), prov["connected"].end());

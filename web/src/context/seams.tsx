@@ -42,19 +42,6 @@ export function useCommandSeam(): { trigger(id: string): void } {
 
 // --- the directory route ---
 
-/** The `Data` context's provider properties, as the directory route gives them. */
-export interface DataSeamProps<Store> extends Children {
-  data: Store
-  directory: string
-  onPermissionRespond: (input: { sessionID: string; permissionID: string; response: "once" | "always" | "reject" }) => unknown
-  onQuestionReply: (input: { requestID: string; answers: string[][] }) => unknown
-  onQuestionReject: (input: { requestID: string }) => unknown
-  onNavigateToSession: (sessionID: string) => void
-}
-/** Stands for the interface kit's `Data` context (the timeline's data and actions). */
-export function DataSeam<Store>(props: DataSeamProps<Store>) {
-  return <>{props.children}</>
-}
 
 // --- the session route ---
 // Each seam below offers the members of its real context that the session page uses, with the

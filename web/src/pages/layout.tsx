@@ -6,8 +6,8 @@ import { showToast } from "@larkspan/ui/toast"
 import { type RouteSectionProps, useNavigate, useParams } from "@solidjs/router"
 import { createEffect, createMemo, type JSX, Show } from "solid-js"
 import { useLanguage } from "../context/language"
+import { DataProvider } from "../components/timeline/data"
 import { LocalProvider } from "../context/local"
-import { DataSeam } from "../context/seams"
 import { SDKProvider, useSDK } from "../context/sdk"
 import { SyncProvider, useSync } from "../context/sync"
 import { decodeDirectory } from "./directory"
@@ -59,7 +59,7 @@ function DirectoryData(props: { segment: string; children?: JSX.Element }) {
   const sync = useSync()
   const navigate = useNavigate()
   return (
-    <DataSeam
+    <DataProvider
       data={sync.data}
       directory={sdk.directory}
       onPermissionRespond={(input) => sdk.client.permission.respond(input)}
@@ -68,6 +68,6 @@ function DirectoryData(props: { segment: string; children?: JSX.Element }) {
       onNavigateToSession={(sessionID) => navigate(`/${props.segment}/session/${sessionID}`)}
     >
       {props.children}
-    </DataSeam>
+    </DataProvider>
   )
 }

@@ -4,6 +4,7 @@
 // session starts anew when the session key changes.
 
 import { useDialog } from "@larkspan/ui/dialog"
+import { createAutoScroll } from "@larkspan/ui/auto-scroll"
 import { ResizeHandle } from "@larkspan/ui/resize-handle"
 import { showToast } from "@larkspan/ui/toast"
 import { useNavigate, useParams } from "@solidjs/router"
@@ -273,17 +274,18 @@ export default function Page() {
 
   // --- scrolling ---
 
-  let scroller: HTMLDivElement | undefined
   let scrollFrame: number | undefined
   onCleanup(() => {
     if (scrollFrame !== undefined) cancelAnimationFrame(scrollFrame)
   })
-  function scheduleScrollState(element: HTMLDivElement) {
+  // Follows the newest turn while the agent works, until the user scrolls away or clicks into it.
+  const autoScroll = createAutoScroll({ working: () => derived.status().type !== "idle" })
+  function scheduleScrollState(element: HTMLElement) {
     if (scrollFrame !== undefined) return
     scrollFrame = requestAnimationFrame(() => {
       scrollFrame = undefined
       const overflow = element.scrollHeight > element.clientHeight + 1
-      const bottom = element.scrollHeight - element.scrollTop - element.clientHeight <= 1
+      const bottom = element.scrollHeight - element.scrollTop - element.clientHeight <= 10
       setPage("scroll", { overflow, bottom })
     })
   }
@@ -291,7 +293,8 @@ export default function Page() {
   const hasScrollGesture = () => Date.now() - page.scrollGesture < GESTURE_WINDOW_MS
   function resumeScroll() {
     setView("messageId", undefined)
-    scroller?.scrollTo({ top: scroller.scrollHeight })
+    autoScroll.resume()
+    autoScroll.forceScrollToBottom()
   }
 
   const renderedUserMessages = createMemo(() => derived.visibleUserMessages().slice(state.turnStart))
@@ -374,11 +377,11 @@ export default function Page() {
                     }
                     scroll={page.scroll}
                     onResumeScroll={resumeScroll}
-                    setScrollRef={(element) => (scroller = element)}
-                    setContentRef={() => undefined}
+                    setScrollRef={(element) => autoScroll.scrollRef(element)}
+                    setContentRef={(element) => autoScroll.contentRef(element)}
                     onScheduleScrollState={scheduleScrollState}
-                    onAutoScrollHandleScroll={() => undefined}
-                    onAutoScrollInteraction={() => undefined}
+                    onAutoScrollHandleScroll={() => autoScroll.handleScroll()}
+                    onAutoScrollInteraction={() => autoScroll.handleInteraction()}
                     onMarkScrollGesture={markScrollGesture}
                     hasScrollGesture={hasScrollGesture}
                     isDesktop={isDesktop()}

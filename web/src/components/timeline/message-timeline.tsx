@@ -1,23 +1,29 @@
-// STAND-IN for the message timeline, which is built alongside the session page and takes this
-// file's place: the same export names and properties, drawing only the header (title editing and
-// the More menu) and a plain list of turns.
-
-import { DropdownMenu } from "@larkspan/ui/dropdown-menu"
+import { Button } from "@larkspan/ui/button"
 import { IconButton } from "@larkspan/ui/icon-button"
-import { For, type JSX, onCleanup, Show } from "solid-js"
-import { useSync } from "../../context/sync"
-import type { Part, UserMessage } from "../../sdk"
+import { For, type JSX, onCleanup, onMount, Show } from "solid-js"
+import type { UserMessage } from "../../sdk"
+import { createScrollGestures } from "./scroll-gestures"
+import { SessionTurn } from "./session-turn"
+import { TimelineHeader } from "./timeline-header"
 
-type Translate = (key: string, params?: Record<string, string | number>) => string
+export interface TitleState {
+  editing: boolean
+  draft: string
+  saving: boolean
+  menuOpen: boolean
+  pendingRename: boolean
+}
 
 export interface MessageTimelineProps {
+  /** When true the column shows `mobileFallback` (the review) instead of the messages. */
   mobileChanges: boolean
-  mobileFallback: JSX.Element
+  mobileFallback?: JSX.Element
+  /** The scroll container's state: the jump-to-bottom button shows when it overflows and is not at the bottom. */
   scroll: { overflow: boolean; bottom: boolean }
   onResumeScroll: () => void
   setScrollRef: (element: HTMLDivElement | undefined) => void
   setContentRef: (element: HTMLDivElement | undefined) => void
-  onScheduleScrollState: (element: HTMLDivElement) => void
+  onScheduleScrollState: (element: HTMLElement) => void
   onAutoScrollHandleScroll: () => void
   onAutoScrollInteraction: (event: MouseEvent) => void
   onMarkScrollGesture: (target?: EventTarget | null) => void
@@ -28,168 +34,135 @@ export interface MessageTimelineProps {
   centered: boolean
   title?: string
   parentID?: string
-  sessionID: string
-  titleState: { editing: boolean; draft: string; saving: boolean; menuOpen: boolean; pendingRename: boolean }
+  sessionID?: string
+  titleState: TitleState
   titleRef: (element: HTMLInputElement) => void
   openTitleEditor: () => void
   closeTitleEditor: () => void
-  saveTitleEditor: () => void
+  saveTitleEditor: () => void | Promise<void>
   onTitleDraft: (value: string) => void
   onTitleMenuOpen: (open: boolean) => void
   onTitlePendingRename: (value: boolean) => void
   onNavigateParent: () => void
   onArchiveSession: (sessionID: string) => void
   onDeleteSession: (sessionID: string) => void
+  /** Index of the first rendered turn. */
   turnStart: number
   onRenderEarlier: () => void
   historyMore: boolean
   historyLoading: boolean
   onLoadEarlier: () => void
-  renderedUserMessages: UserMessage[]
+  /** The user messages whose turns are drawn, oldest first. */
+  renderedUserMessages: readonly UserMessage[]
+  /** A turn's element id, from its user message id. */
   anchor: (messageID: string) => string
   onRegisterMessage: (element: HTMLElement, messageID: string) => void
   onUnregisterMessage: (messageID: string) => void
   lastUserMessageID?: string
   expanded: Record<string, boolean>
   onToggleExpanded: (messageID: string) => void
-  t: Translate
+  /** The application's translator. */
+  t: (key: string, params?: Record<string, string | number>) => string
 }
 
-const textOf = (parts: readonly Part[] | undefined) =>
-  (parts ?? [])
-    .filter((part): part is Extract<Part, { type: "text" }> => part.type === "text" && !part.synthetic)
-    .map((part) => part.text)
-    .join("")
-
-export function MessageTimeline(props: MessageTimelineProps) {
-  const sync = useSync()
-  const replies = (messageID: string) =>
-    (sync.data.message[props.sessionID] ?? []).filter(
-      (message) => message.role === "assistant" && message.parentID === messageID,
-    )
-
+function TurnSlot(props: { message: UserMessage; timeline: MessageTimelineProps }) {
+  let element!: HTMLDivElement
+  onMount(() => props.timeline.onRegisterMessage(element, props.message.id))
+  onCleanup(() => props.timeline.onUnregisterMessage(props.message.id))
   return (
-    <Show when={!props.mobileChanges} fallback={props.mobileFallback}>
-      <div data-component="session-timeline" class="flex h-full min-h-0 flex-col" style={{ "--session-title-height": props.showHeader ? "40px" : "0px" }}>
-        <Show when={props.showHeader}>
-          <TimelineHeader {...props} />
-        </Show>
-        <div
-          ref={(element) => props.setScrollRef(element)}
-          data-slot="session-timeline-scroll"
-          class="min-h-0 flex-1 overflow-y-auto px-4 py-3"
-          onScroll={(event) => props.onScheduleScrollState(event.currentTarget)}
-        >
-          <Show when={props.turnStart > 0}>
-            <button type="button" data-slot="session-timeline-render-earlier" class="text-sm underline" onClick={() => props.onRenderEarlier()}>
-              {props.t("session.messages.renderEarlier")}
-            </button>
-          </Show>
-          <Show when={props.historyMore}>
-            <button
-              type="button"
-              data-slot="session-timeline-load-earlier"
-              class="text-sm underline"
-              disabled={props.historyLoading}
-              onClick={() => props.onLoadEarlier()}
-            >
-              {props.historyLoading ? props.t("session.messages.loadingEarlier") : props.t("session.messages.loadEarlier")}
-            </button>
-          </Show>
-          <div ref={(element) => props.setContentRef(element)} role="log" class="flex flex-col gap-4">
-            <For each={props.renderedUserMessages}>
-              {(message) => (
-                <div
-                  id={props.anchor(message.id)}
-                  data-message-id={message.id}
-                  ref={(element) => {
-                    props.onRegisterMessage(element, message.id)
-                    onCleanup(() => props.onUnregisterMessage(message.id))
-                  }}
-                  class="flex flex-col gap-1"
-                >
-                  <p data-slot="session-turn-user" class="font-medium">
-                    {textOf(sync.data.part[message.id])}
-                  </p>
-                  <For each={replies(message.id)}>
-                    {(reply) => (
-                      <p data-slot="session-turn-response" class="text-(--text-weak) whitespace-pre-wrap">
-                        {textOf(sync.data.part[reply.id])}
-                      </p>
-                    )}
-                  </For>
-                </div>
-              )}
-            </For>
-          </div>
-        </div>
-      </div>
-    </Show>
+    <div ref={element} id={props.timeline.anchor(props.message.id)} data-message-id={props.message.id}>
+      <SessionTurn
+        sessionID={props.message.sessionID}
+        messageID={props.message.id}
+        lastUserMessageID={props.timeline.lastUserMessageID}
+        stepsExpanded={props.timeline.expanded[props.message.id] ?? false}
+        onStepsExpandedToggle={() => props.timeline.onToggleExpanded(props.message.id)}
+        classes={{ root: "min-w-0", container: "px-4" }}
+      />
+    </div>
   )
 }
 
-function TimelineHeader(props: MessageTimelineProps) {
+/** The session's column: title bar, earlier-message buttons, one turn per prompt, jump to bottom. */
+export function MessageTimeline(props: MessageTimelineProps) {
+  const gestures = createScrollGestures({
+    onMarkScrollGesture: (target) => props.onMarkScrollGesture(target),
+    hasScrollGesture: () => props.hasScrollGesture(),
+    onScheduleScrollState: (element) => props.onScheduleScrollState(element),
+    onAutoScrollHandleScroll: () => props.onAutoScrollHandleScroll(),
+    onScrollSpyScroll: () => props.onScrollSpyScroll(),
+    get isDesktop() {
+      return props.isDesktop
+    },
+  })
+  onCleanup(() => {
+    props.setScrollRef(undefined)
+    props.setContentRef(undefined)
+  })
+
   return (
-    <div data-component="session-timeline-header" class="sticky top-0 z-10 flex h-10 items-center gap-2 px-4">
-      <Show when={props.parentID}>
-        <IconButton icon="arrow-left" variant="ghost" aria-label={props.t("common.goBack")} onClick={() => props.onNavigateParent()} />
-      </Show>
-      <Show
-        when={props.titleState.editing}
-        fallback={
-          <h1 data-slot="session-timeline-title" class="min-w-0 flex-1 truncate font-medium" onDblClick={() => props.openTitleEditor()}>
-            {props.title}
-          </h1>
-        }
+    <Show when={!props.mobileChanges} fallback={props.mobileFallback}>
+      <div
+        data-component="message-timeline"
+        class="relative flex min-h-0 flex-1 flex-col"
+        style={{ "--session-title-height": props.showHeader ? "40px" : "0px" }}
       >
-        <input
-          ref={(element) => props.titleRef(element)}
-          data-slot="session-timeline-title-input"
-          class="min-w-0 flex-1"
-          value={props.titleState.draft}
-          disabled={props.titleState.saving}
-          onInput={(event) => props.onTitleDraft(event.currentTarget.value)}
-          onKeyDown={(event) => {
-            if (event.key === "Enter") {
-              event.preventDefault()
-              props.saveTitleEditor()
-            } else if (event.key === "Escape") {
-              event.preventDefault()
-              props.closeTitleEditor()
-            }
-          }}
-          onBlur={() => props.closeTitleEditor()}
-        />
-      </Show>
-      <DropdownMenu open={props.titleState.menuOpen} onOpenChange={(open) => props.onTitleMenuOpen(open)}>
-        <DropdownMenu.Trigger as={IconButton} icon="dot-grid" variant="ghost" aria-label={props.t("common.moreOptions")} />
-        <DropdownMenu.Portal>
-          <DropdownMenu.Content
-            onCloseAutoFocus={(event: Event) => {
-              if (!props.titleState.pendingRename) return
-              event.preventDefault()
-              props.onTitlePendingRename(false)
-              props.openTitleEditor()
-            }}
+        <div
+          ref={(element) => props.setScrollRef(element)}
+          data-slot="message-timeline-scroll"
+          class="min-h-0 flex-1 overflow-y-auto"
+          onScroll={gestures.onScroll}
+          onPointerDown={gestures.onPointerDown}
+          onWheel={gestures.onWheel}
+          onTouchStart={gestures.onTouchStart}
+          onTouchMove={gestures.onTouchMove}
+          onTouchEnd={gestures.onTouchEnd}
+          onTouchCancel={gestures.onTouchEnd}
+          onClick={(event) => props.onAutoScrollInteraction(event)}
+        >
+          <Show when={props.showHeader}>
+            <TimelineHeader {...props} />
+          </Show>
+          <div
+            ref={(element) => props.setContentRef(element)}
+            data-slot="message-timeline-content"
+            class="flex flex-col gap-8 py-4"
+            classList={{ "mx-auto w-full max-w-3xl": props.centered }}
           >
-            <DropdownMenu.Item
-              onSelect={() => {
-                props.onTitlePendingRename(true)
-                props.onTitleMenuOpen(false)
-              }}
-            >
-              <DropdownMenu.ItemLabel>{props.t("common.rename")}</DropdownMenu.ItemLabel>
-            </DropdownMenu.Item>
-            <DropdownMenu.Item onSelect={() => props.onArchiveSession(props.sessionID)}>
-              <DropdownMenu.ItemLabel>{props.t("common.archive")}</DropdownMenu.ItemLabel>
-            </DropdownMenu.Item>
-            <DropdownMenu.Separator />
-            <DropdownMenu.Item onSelect={() => props.onDeleteSession(props.sessionID)}>
-              <DropdownMenu.ItemLabel>{props.t("common.delete")}</DropdownMenu.ItemLabel>
-            </DropdownMenu.Item>
-          </DropdownMenu.Content>
-        </DropdownMenu.Portal>
-      </DropdownMenu>
-    </div>
+            <Show when={props.turnStart > 0 || props.historyMore}>
+              <div class="flex justify-center gap-2">
+                <Show when={props.turnStart > 0}>
+                  <Button variant="ghost" size="small" onClick={() => props.onRenderEarlier()}>
+                    {props.t("session.messages.renderEarlier")}
+                  </Button>
+                </Show>
+                <Show when={props.historyMore}>
+                  <Button
+                    variant="ghost"
+                    size="small"
+                    disabled={props.historyLoading}
+                    onClick={() => props.onLoadEarlier()}
+                  >
+                    {props.t(props.historyLoading ? "session.messages.loadingEarlier" : "session.messages.loadEarlier")}
+                  </Button>
+                </Show>
+              </div>
+            </Show>
+            <div role="log" data-slot="message-timeline-list" class="flex flex-col gap-8">
+              <For each={props.renderedUserMessages}>{(message) => <TurnSlot message={message} timeline={props} />}</For>
+            </div>
+          </div>
+        </div>
+        <Show when={props.scroll.overflow && !props.scroll.bottom}>
+          <IconButton
+            data-slot="message-timeline-jump"
+            icon="arrow-down-to-line"
+            class="absolute bottom-4 left-1/2 -translate-x-1/2 rounded-full shadow-md"
+            aria-label={props.t("session.messages.jumpToLatest")}
+            onClick={() => props.onResumeScroll()}
+          />
+        </Show>
+      </div>
+    </Show>
   )
 }

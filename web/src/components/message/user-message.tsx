@@ -1,0 +1,118 @@
+import { useI18n } from "@larkspan/ui/context/i18n"
+import { useDialog } from "@larkspan/ui/dialog"
+import { Icon } from "@larkspan/ui/icon"
+import { createMemo, createSignal, For, onCleanup, Show } from "solid-js"
+import type { FilePart, Part, TextPart, UserMessage } from "../../sdk"
+import { isAttachment } from "../timeline/conversation"
+import { CopyButton } from "./copy-button"
+import { mentionRanges } from "./highlight-ranges"
+import { HighlightedText } from "./highlighted-text"
+import { ImagePreview } from "./image-preview"
+
+/** The collapsed height of a prompt inside a turn. */
+export const COLLAPSED_HEIGHT = 64
+/** How much taller than the box the text must be before expanding is offered. */
+export const EXPAND_SLACK = 2
+
+function AttachmentTile(props: { part: FilePart }) {
+  const i18n = useI18n()
+  const dialog = useDialog()
+  const image = () => (props.part.mime.startsWith("image/") && props.part.url ? props.part.url : undefined)
+  const alt = () => props.part.filename || i18n.t("ui.message.attachment.alt")
+  return (
+    <div
+      data-slot="user-message-attachment"
+      data-type={image() ? "image" : "file"}
+      class="flex size-14 items-center justify-center overflow-hidden rounded-md border border-(--border-weak-base) bg-(--background-base)"
+      classList={{ "cursor-pointer": !!image() }}
+      onClick={() => {
+        const src = image()
+        if (src) dialog.show(() => <ImagePreview src={src} alt={props.part.filename} />)
+      }}
+    >
+      <Show
+        when={image()}
+        fallback={<Icon data-slot="user-message-attachment-icon" name="folder" />}
+      >
+        {(src) => <img data-slot="user-message-attachment-image" class="size-full object-cover" src={src()} alt={alt()} />}
+      </Show>
+    </div>
+  )
+}
+
+/** The prompt as the user typed it, with its mentions, attachments and a copy button. */
+export function UserMessageDisplay(props: { message: UserMessage; parts: readonly Part[] }) {
+  const i18n = useI18n()
+  const text = createMemo(
+    () => (props.parts.find((part) => part.type === "text" && !part.synthetic) as TextPart | undefined)?.text ?? "",
+  )
+  const attachments = createMemo(() => props.parts.filter(isAttachment))
+  const ranges = createMemo(() => mentionRanges(props.parts))
+  const [expanded, setExpanded] = createSignal(false)
+  const [canExpand, setCanExpand] = createSignal(false)
+  let box: HTMLDivElement | undefined
+
+  const measure = () => {
+    if (!box || expanded()) return
+    setCanExpand(box.scrollHeight - box.clientHeight > EXPAND_SLACK)
+  }
+  // Measured when the box or its content changes size (a new text does too), after layout: reading
+  // sizes while the turn is still being built would force a layout per message.
+  let observer: ResizeObserver | undefined
+  onCleanup(() => observer?.disconnect())
+  const observe = (element: HTMLDivElement) => {
+    if (typeof ResizeObserver === "undefined") return
+    observer ??= new ResizeObserver(measure)
+    observer.observe(element)
+  }
+  const toggle = () => {
+    if (canExpand()) setExpanded((value) => !value)
+  }
+
+  return (
+    <div
+      data-component="user-message"
+      data-expanded={expanded() ? "" : undefined}
+      data-can-expand={canExpand() ? "" : undefined}
+      class="flex flex-col gap-2"
+    >
+      <Show when={attachments().length > 0}>
+        <div data-slot="user-message-attachments" class="flex flex-wrap gap-2">
+          <For each={attachments()}>{(part) => <AttachmentTile part={part} />}</For>
+        </div>
+      </Show>
+      <Show when={text()}>
+        <div class="group relative flex items-start gap-1">
+          <div
+            ref={(element) => {
+              box = element
+              observe(element)
+            }}
+            data-slot="user-message-text"
+            class="min-w-0 flex-1 overflow-hidden whitespace-pre-wrap break-words text-sm text-(--text-strong)"
+            style={{ "max-height": expanded() ? undefined : `${COLLAPSED_HEIGHT}px` }}
+            classList={{ "cursor-pointer": canExpand() }}
+            onClick={toggle}
+          >
+            <div ref={observe}>
+              <HighlightedText text={text()} ranges={ranges()} />
+            </div>
+          </div>
+          <Show when={canExpand()}>
+            <button
+              type="button"
+              data-slot="user-message-expand"
+              class="text-xs text-(--text-weak)"
+              aria-label={i18n.t(expanded() ? "ui.message.collapse" : "ui.message.expand")}
+              aria-expanded={expanded()}
+              onClick={toggle}
+            >
+              <Icon name={expanded() ? "collapse" : "expand"} size="small" />
+            </button>
+          </Show>
+          <CopyButton slot="user-message-copy-wrapper" text={text} />
+        </div>
+      </Show>
+    </div>
+  )
+}
