@@ -2,7 +2,9 @@ import { createMemoryHistory, MemoryRouter, type RouteSectionProps } from "@soli
 import { cleanup, render, waitFor as waitForDefault } from "@solidjs/testing-library"
 import { Suspense } from "solid-js"
 import { afterEach, describe, expect, it, vi } from "vitest"
+import { DialogProvider } from "@larkspan/ui/dialog"
 import { AppRoutes } from "./app"
+import { CommandProvider } from "./context/command"
 import { GlobalSDKProvider } from "./context/global-sdk"
 import { GlobalSyncProvider } from "./context/global-sync"
 import { LanguageProvider, memoryRecord } from "./context/language"
@@ -63,13 +65,16 @@ function mount(path: string) {
   const Root = (props: RouteSectionProps) => (
     <SettingsProvider>
       <LayoutProvider>
-        <Suspense>{props.children}</Suspense>
+        <CommandProvider>
+          <Suspense>{props.children}</Suspense>
+        </CommandProvider>
       </LayoutProvider>
     </SettingsProvider>
   )
   const view = render(() => (
     <PlatformProvider value={platform}>
       <LanguageProvider record={memoryRecord("en")}>
+        <DialogProvider>
         <ServerProvider defaultUrl="http://127.0.0.1:4096" isSidecar>
           <ServerKey>
             <GlobalSDKProvider>
@@ -81,6 +86,7 @@ function mount(path: string) {
             </GlobalSDKProvider>
           </ServerKey>
         </ServerProvider>
+        </DialogProvider>
       </LanguageProvider>
     </PlatformProvider>
   ))

@@ -16,10 +16,11 @@ import { LanguageProvider } from "./context/language"
 import { MarkedProviderWithNativeParser } from "./context/marked"
 import { LayoutProvider } from "./context/layout"
 import { PlatformProvider, usePlatform } from "./context/platform"
+import { CommandProvider } from "./context/command"
+import { HighlightsProvider } from "./context/highlights"
+import { AppCommandsSeam } from "./context/seams-commands"
 import {
   AppShellSeam,
-  CommandSeam,
-  HighlightsSeam,
   ModelsSeam,
   NotificationSeam,
   PermissionSeam,
@@ -136,14 +137,15 @@ function RouterRoot(props: RouterRootProps) {
             <LayoutProvider>
               <NotificationSeam>
                 <ModelsSeam>
-                  <CommandSeam>
-                    <HighlightsSeam>
+                  <CommandProvider>
+                    <HighlightsProvider>
+                      <AppCommandsSeam />
                       <AppShellSeam>
                         {props.extra}
                         <Suspense fallback={<Loading />}>{props.children}</Suspense>
                       </AppShellSeam>
-                    </HighlightsSeam>
-                  </CommandSeam>
+                    </HighlightsProvider>
+                  </CommandProvider>
                 </ModelsSeam>
               </NotificationSeam>
             </LayoutProvider>

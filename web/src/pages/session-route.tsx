@@ -4,6 +4,7 @@
 import { useParams } from "@solidjs/router"
 import { lazy, Show } from "solid-js"
 import { CommentsSeam, FileSeam, PromptSeam, TerminalSeam } from "../context/seams"
+import { SessionCommandsSeam } from "../context/seams-commands"
 
 const Session = lazy(() => import("./session"))
 
@@ -16,6 +17,7 @@ export function SessionRoute() {
           <FileSeam>
             <PromptSeam>
               <CommentsSeam>
+                <SessionCommandsSeam />
                 <Session />
               </CommentsSeam>
             </PromptSeam>
