@@ -38,6 +38,7 @@ Faults Faults::from_env() {
   if (auto v = env_int("LARKSPAN_STANDIN_DROP_EVENTS_AFTER")) f.drop_events_after = *v;
   f.fail_operations = list_env("LARKSPAN_STANDIN_FAIL_OPERATION");
   if (auto v = env("LARKSPAN_STANDIN_FAIL_MESSAGE"); v && !v->empty()) f.fail_message = *v;
+  if (auto v = env("LARKSPAN_STANDIN_FAIL_DIRECTORY")) f.fail_directory = *v;
   f.delay_operations = list_env("LARKSPAN_STANDIN_DELAY_OPERATION");
   if (auto v = env_int("LARKSPAN_STANDIN_DELAY_MS")) f.delay_ms = *v;
   if (auto v = env_int("LARKSPAN_STANDIN_CHUNK_MS"); v && *v >= 0) f.chunk_ms = *v;

@@ -17,6 +17,7 @@ struct Faults {
   long long drop_events_after = -1;    // LARKSPAN_STANDIN_DROP_EVENTS_AFTER
   std::set<std::string> fail_operations;  // LARKSPAN_STANDIN_FAIL_OPERATION (comma separated)
   std::string fail_message = "Injected failure";  // LARKSPAN_STANDIN_FAIL_MESSAGE
+  std::string fail_directory;          // LARKSPAN_STANDIN_FAIL_DIRECTORY: failures only for this directory
   std::set<std::string> delay_operations;  // LARKSPAN_STANDIN_DELAY_OPERATION (comma separated)
   long long delay_ms = 0;              // LARKSPAN_STANDIN_DELAY_MS
   long long chunk_ms = 15;             // LARKSPAN_STANDIN_CHUNK_MS: pause between streamed chunks
@@ -27,6 +28,10 @@ struct Faults {
 
   static Faults from_env();
   bool fails(const std::string& op) const { return fail_operations.count(op) || fail_operations.count("*"); }
+  // An operation for a directory fails only there when the failures are limited to one directory.
+  bool fails(const std::string& op, const std::string& directory) const {
+    return fails(op) && (fail_directory.empty() || directory == fail_directory);
+  }
   bool delays(const std::string& op) const { return delay_ms > 0 && (delay_operations.count(op) || delay_operations.count("*")); }
 };
 
