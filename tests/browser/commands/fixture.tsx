@@ -36,6 +36,8 @@ declare global {
       stopper(on: boolean): void
       releaseNotes(count: number): void
       suspended(): boolean
+      /** Fills the registry and the server for the palette benchmark: commands, files and sessions. */
+      loadBench(commands: number, files: number, sessions: number): void
     }
   }
 }
@@ -53,6 +55,17 @@ function Probe() {
   const command = useCommand()
   const dialog = useDialog()
   const [palette, setPalette] = createSignal(false)
+  const [benchCommands, setBenchCommands] = createSignal(0)
+  command.register("bench", () =>
+    Array.from({ length: benchCommands() }, (_, index) => ({
+      id: `bench.command${index}`,
+      title: `Command number ${index}`,
+      description: index % 3 ? undefined : `Does thing ${index}`,
+      category: "Bench",
+      keybind: index % 10 ? undefined : `mod+alt+${index % 9}`,
+      onSelect: () => undefined,
+    })),
+  )
   const run = (id: string) => (source?: string) => ran.push(`${id}:${source ?? "menu"}`)
   command.register("fixture", () => [
     { id: "fixture.run", title: "Run the fixture", category: "Fixture", keybind: "mod+k", onSelect: run("fixture.run") },
@@ -106,6 +119,20 @@ function Probe() {
       dialog.show(() => <DialogReleaseNotes highlights={highlights} />)
     },
     suspended: () => command.suspended(),
+    loadBench(commands, files, sessions) {
+      backend.on("GET /find/file", () =>
+        Array.from({ length: files }, (_, index) => `src/module-${index % 20}/component-${index}.tsx`),
+      )
+      backend.on("GET /session", () =>
+        Array.from({ length: sessions }, (_, index) => ({
+          id: `ses_${index}`,
+          title: `Session about commands ${index}`,
+          time: { created: 1, updated: Date.now() - index * 60_000 },
+        })),
+      )
+      setBenchCommands(commands)
+      setPalette(true)
+    },
   }
   return (
     <>

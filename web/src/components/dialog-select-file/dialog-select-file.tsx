@@ -19,6 +19,7 @@ import { decodeDirectory, encodeDirectory } from "../../pages/directory"
 import {
   commandItems,
   directoryLabel,
+  type FileItem,
   fileItem,
   type PaletteItem,
   projectOf,
@@ -66,9 +67,15 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
   const commands = createMemo(() =>
     filesOnly() ? [] : commandItems(command.options(), language.t("palette.group.commands")),
   )
-  const recent = () =>
-    recentFiles(tabs.all(), tabs.active(), (tab) => files.pathFromTab(tab)).map((path) => fileItem(path, filesGroup()))
-  const top = () => topFiles(files.tree.children("")).map((path) => fileItem(path, filesGroup()))
+  // One item per path for the dialog's life, so that the list keeps a file's row across queries.
+  const fileItems = new Map<string, FileItem>()
+  const fileOf = (path: string) => {
+    let item = fileItems.get(path)
+    if (!item) fileItems.set(path, (item = fileItem(path, filesGroup())))
+    return item
+  }
+  const recent = () => recentFiles(tabs.all(), tabs.active(), (tab) => files.pathFromTab(tab)).map(fileOf)
+  const top = () => topFiles(files.tree.children("")).map(fileOf)
 
   // Sessions are fetched once per opening, at the first query, and reused until the dialog closes.
   let sessions: Promise<SessionItem[]> | undefined
@@ -100,9 +107,9 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
       return uniqueItems([...recent(), ...top()])
     }
     if (!text) return [...suggestedCommands(commands()), ...recent()]
-    if (filesOnly()) return (await files.searchFiles(text)).map((path) => fileItem(path, filesGroup()))
+    if (filesOnly()) return (await files.searchFiles(text)).map(fileOf)
     const [found, listed] = await Promise.all([files.searchFiles(text), loadSessions()])
-    return [...commands(), ...listed, ...found.map((path) => fileItem(path, filesGroup()))]
+    return [...commands(), ...listed, ...found.map(fileOf)]
   }
 
   // The effect of the highlighted command, undone when another row is highlighted or the
