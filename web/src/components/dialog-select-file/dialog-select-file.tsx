@@ -154,73 +154,75 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
   const now = Date.now()
 
   return (
-    <Dialog data-component="dialog-select-file" class="max-h-[480px]">
-      <List<PaletteItem>
-        class="min-h-0 flex-1"
-        items={items}
-        key={(item) => item.id}
-        filterKeys={["title", "description", "category"]}
-        groupBy={(item) => (query().trim() ? item.category : "")}
-        search={{
-          placeholder: filesOnly() ? language.t("session.header.searchFiles") : language.t("palette.search.placeholder"),
-          autofocus: true,
-          hideIcon: true,
-        }}
-        emptyMessage={language.t("palette.empty")}
-        loadingMessage={language.t("common.loading")}
-        onFilter={setQuery}
-        onMove={handleMove}
-        onSelect={handleSelect}
-      >
-        {(item) => (
-          <Switch>
-            <Match when={item.type === "command" && item}>
-              {(entry) => (
-                <div data-slot="palette-command" class="flex w-full items-center gap-2">
-                  <span data-slot="palette-title" class="truncate">
-                    {entry().title}
-                  </span>
-                  <Show when={entry().description}>
-                    <span class="truncate text-(--text-weak)">{entry().description}</span>
-                  </Show>
-                  <Show when={entry().keybind}>
-                    {(keybind) => <Keybind class="ml-auto shrink-0">{formatKeybind(keybind())}</Keybind>}
-                  </Show>
-                </div>
-              )}
-            </Match>
-            <Match when={item.type === "session" && item}>
-              {(entry) => (
-                <div data-slot="palette-session" class="flex w-full items-center gap-2">
-                  <Icon name="bubble-5" class="shrink-0" />
-                  <span
-                    data-slot="palette-title"
-                    class="truncate"
-                    classList={{ "opacity-70": entry().archived !== undefined }}
-                  >
-                    {entry().title}
-                  </span>
-                  <span class="truncate text-(--text-weak)" classList={{ "opacity-70": entry().archived !== undefined }}>
-                    {entry().description}
-                  </span>
-                  <span class="ml-auto shrink-0 text-(--text-weak)">{sessionAge(entry().updated, now)}</span>
-                </div>
-              )}
-            </Match>
-            <Match when={item.type === "file" && item}>
-              {(entry) => (
-                <div data-slot="palette-file" class="flex w-full items-center gap-2">
-                  <FileIcon node={{ path: entry().path, type: "file" }} class="size-4 shrink-0" />
-                  <span class="truncate">
-                    <span class="text-(--text-weak)">{splitPath(entry().path).dir}</span>
-                    <span data-slot="palette-title">{splitPath(entry().path).base}</span>
-                  </span>
-                </div>
-              )}
-            </Match>
-          </Switch>
-        )}
-      </List>
+    <Dialog>
+      <div data-component="dialog-select-file" class="flex max-h-[480px] min-h-0 flex-col">
+        <List<PaletteItem>
+          class="min-h-0 flex-1"
+          items={items}
+          key={(item) => item.id}
+          filterKeys={["title", "description", "category"]}
+          groupBy={(item) => (query().trim() ? item.category : "")}
+          search={{
+            placeholder: filesOnly() ? language.t("session.header.searchFiles") : language.t("palette.search.placeholder"),
+            autofocus: true,
+            hideIcon: true,
+          }}
+          emptyMessage={language.t("palette.empty")}
+          loadingMessage={language.t("common.loading")}
+          onFilter={setQuery}
+          onMove={handleMove}
+          onSelect={handleSelect}
+        >
+          {(item) => (
+            <Switch>
+              <Match when={item.type === "command" && item}>
+                {(entry) => (
+                  <div data-slot="palette-command" class="flex w-full items-center gap-2">
+                    <span data-slot="palette-title" class="truncate">
+                      {entry().title}
+                    </span>
+                    <Show when={entry().description}>
+                      <span class="truncate text-(--text-weak)">{entry().description}</span>
+                    </Show>
+                    <Show when={entry().keybind}>
+                      {(keybind) => <Keybind class="ml-auto shrink-0">{formatKeybind(keybind())}</Keybind>}
+                    </Show>
+                  </div>
+                )}
+              </Match>
+              <Match when={item.type === "session" && item}>
+                {(entry) => (
+                  <div data-slot="palette-session" class="flex w-full items-center gap-2">
+                    <Icon name="bubble-5" class="shrink-0" />
+                    <span
+                      data-slot="palette-title"
+                      class="truncate"
+                      classList={{ "opacity-70": entry().archived !== undefined }}
+                    >
+                      {entry().title}
+                    </span>
+                    <span class="truncate text-(--text-weak)" classList={{ "opacity-70": entry().archived !== undefined }}>
+                      {entry().description}
+                    </span>
+                    <span class="ml-auto shrink-0 text-(--text-weak)">{sessionAge(entry().updated, now)}</span>
+                  </div>
+                )}
+              </Match>
+              <Match when={item.type === "file" && item}>
+                {(entry) => (
+                  <div data-slot="palette-file" class="flex w-full items-center gap-2">
+                    <FileIcon node={{ path: entry().path, type: "file" }} class="size-4 shrink-0" />
+                    <span class="truncate">
+                      <span class="text-(--text-weak)">{splitPath(entry().path).dir}</span>
+                      <span data-slot="palette-title">{splitPath(entry().path).base}</span>
+                    </span>
+                  </div>
+                )}
+              </Match>
+            </Switch>
+          )}
+        </List>
+      </div>
     </Dialog>
   )
 }

@@ -26,37 +26,39 @@ export function DialogSettings() {
   const language = useLanguage()
   const platform = usePlatform()
   return (
-    <Dialog data-component="dialog-settings" size="x-large" transition>
-      <Tabs variant="settings" orientation="vertical" defaultValue="general" class="h-full min-h-0">
-        <Tabs.List>
-          <Tabs.SectionTitle>{language.t("settings.section.desktop")}</Tabs.SectionTitle>
-          <Tabs.Trigger value="general">
-            <Icon name="sliders" />
-            {language.t("settings.tab.general")}
-          </Tabs.Trigger>
-          <Tabs.Trigger value="shortcuts">
-            <Icon name="keyboard" />
-            {language.t("settings.tab.shortcuts")}
-          </Tabs.Trigger>
-          <Tabs.Trigger value="profile">
-            <Icon name="user" />
-            Profile
-          </Tabs.Trigger>
-          <div data-slot="settings-version" class="mt-auto flex flex-col gap-0.5 px-2 pt-4 text-xs text-(--text-weak)">
-            <span>{language.t("app.name.desktop")}</span>
-            <span>v{platform.version}</span>
-          </div>
-        </Tabs.List>
-        <Tabs.Content value="general" class="min-h-0 overflow-y-auto p-6">
-          <SettingsGeneral />
-        </Tabs.Content>
-        <Tabs.Content value="shortcuts" class="min-h-0 overflow-y-auto p-6">
-          <SettingsKeybinds />
-        </Tabs.Content>
-        <Tabs.Content value="profile" class="min-h-0 overflow-y-auto p-6">
-          <SettingsProfile />
-        </Tabs.Content>
-      </Tabs>
+    <Dialog size="x-large" transition>
+      <div data-component="dialog-settings" class="flex h-full min-h-0 flex-col">
+        <Tabs variant="settings" orientation="vertical" defaultValue="general" class="h-full min-h-0">
+          <Tabs.List>
+            <Tabs.SectionTitle>{language.t("settings.section.desktop")}</Tabs.SectionTitle>
+            <Tabs.Trigger value="general">
+              <Icon name="sliders" />
+              {language.t("settings.tab.general")}
+            </Tabs.Trigger>
+            <Tabs.Trigger value="shortcuts">
+              <Icon name="keyboard" />
+              {language.t("settings.tab.shortcuts")}
+            </Tabs.Trigger>
+            <Tabs.Trigger value="profile">
+              <Icon name="user" />
+              Profile
+            </Tabs.Trigger>
+            <div data-slot="settings-version" class="mt-auto flex flex-col gap-0.5 px-2 pt-4 text-xs text-(--text-weak)">
+              <span>{language.t("app.name.desktop")}</span>
+              <span>v{platform.version}</span>
+            </div>
+          </Tabs.List>
+          <Tabs.Content value="general" class="min-h-0 overflow-y-auto p-6">
+            <SettingsGeneral />
+          </Tabs.Content>
+          <Tabs.Content value="shortcuts" class="min-h-0 overflow-y-auto p-6">
+            <SettingsKeybinds />
+          </Tabs.Content>
+          <Tabs.Content value="profile" class="min-h-0 overflow-y-auto p-6">
+            <SettingsProfile />
+          </Tabs.Content>
+        </Tabs>
+      </div>
     </Dialog>
   )
 }

@@ -97,7 +97,7 @@ export function SettingsGeneral() {
 
   return (
     <div data-component="settings-general" class="flex flex-col gap-6">
-      <h2 class="text-base font-medium">{language.t("settings.tab.general")}</h2>
+      <h2 class="text-base font-medium text-(--text-strong)">{language.t("settings.tab.general")}</h2>
 
       <SettingsSection title={language.t("settings.general.section.appearance")}>
         <SettingsRow

@@ -110,7 +110,7 @@ export function SettingsKeybinds() {
   return (
     <div data-component="settings-keybinds" class="flex flex-col gap-4">
       <div class="flex flex-wrap items-center justify-between gap-2">
-        <h2 class="text-base font-medium">{language.t("settings.shortcuts.title")}</h2>
+        <h2 class="text-base font-medium text-(--text-strong)">{language.t("settings.shortcuts.title")}</h2>
         <Button variant="secondary" size="small" disabled={!hasOverrides()} onClick={resetAll} data-action="settings-shortcuts-reset">
           {language.t("settings.shortcuts.reset.button")}
         </Button>
