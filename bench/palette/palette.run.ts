@@ -51,17 +51,19 @@ it("key press to painted list, in the application with the stand-in", async () =
   const app = await launchApp({ home: join(root, "home"), env: { FERNCAST_PORT: String(await freePort()) } })
   try {
     await waitOnPage(app, "return !!document.querySelector('[data-component=home]')", 60_000)
-    // 500 sessions in the project, then its session page, where the palette is registered.
-    await app.session.execute(
-      `const [project, count] = args
-      const server = document.querySelector("[data-component=app]").dataset.server
-      const headers = { Authorization: "Basic " + btoa("ferncast:" + window.__FERNCAST__.serverPassword), "x-ferncast-directory": project, "Content-Type": "application/json" }
-      await window.__PLATFORM__.http.fetch(server + "/project/current", { headers })
-      for (let index = 0; index < count; index++)
-        await window.__PLATFORM__.http.fetch(server + "/session", { method: "POST", headers, body: JSON.stringify({ title: "Session about commands " + index }) })`,
-      project,
-      500,
-    )
+    // 500 sessions in the project, in batches: each driver script must end within 30 s.
+    for (let first = 0; first < 500; first += 50) {
+      await app.session.execute(
+        `const [project, first] = args
+        const server = document.querySelector("[data-component=app]").dataset.server
+        const headers = { Authorization: "Basic " + btoa("ferncast:" + window.__FERNCAST__.serverPassword), "x-ferncast-directory": project, "Content-Type": "application/json" }
+        if (first === 0) await window.__PLATFORM__.http.fetch(server + "/project/current", { headers })
+        await Promise.all(Array.from({ length: 50 }, (_, index) =>
+          window.__PLATFORM__.http.fetch(server + "/session", { method: "POST", headers, body: JSON.stringify({ title: "Session about commands " + (first + index) }) })))`,
+        project,
+        first,
+      )
+    }
     const link = `[data-slot=home-project][data-directory="${project}"]`
     await waitOnPage(app, "return !!document.querySelector(args[0])", 30_000, link)
     await app.session.execute("document.querySelector(args[0]).click()", link)
@@ -71,8 +73,15 @@ it("key press to painted list, in the application with the stand-in", async () =
       actions: [{ type: "key", id: "k", actions: ["\uE009", "\uE008", "p"].map((value) => ({ type: "keyDown", value })).concat(["p", "\uE008", "\uE009"].map((value) => ({ type: "keyUp", value }))) }],
     })
     await waitOnPage(app, "return !!document.querySelector('[data-component=dialog-select-file] [data-slot=list-search-input]')", 10_000)
-    const result = await app.session.execute<{ times: number[]; rows: number }>(MEASURE_PALETTE, QUERY, ROUNDS)
-    console.log(summary("Application (WebKitGTK), the application's own commands only", result.times, result.rows))
+    // One round per driver script, for the same 30 s limit.
+    const times: number[] = []
+    let rows = 0
+    for (let round = 0; round < ROUNDS; round++) {
+      const result = await app.session.execute<{ times: number[]; rows: number }>(MEASURE_PALETTE, QUERY, 1)
+      times.push(...result.times)
+      rows = result.rows
+    }
+    console.log(summary("Application (WebKitGTK), the application's own commands only", times, rows))
   } finally {
     await app.stop()
     rmSync(root, { recursive: true, force: true })
