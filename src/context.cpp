@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "build_settings.hpp"
+#include "release_feed.hpp"
 
 namespace larkspan {
 
@@ -111,9 +112,12 @@ platform::Result<platform::Context> generate_context(const platform::AssetTable&
   context.default_icon_size = 32;
   context.assets = &assets;
   context.dev_url = build_settings::dev_url;
+  if (auto feed = release_feed_origin()) context.media_origins.push_back(*feed);
   if (!context.plugin_settings["updater"]["endpoints"].empty() &&
       build_settings::update_endpoint.rfind("https://", 0) != 0)
     return platform::fail("the update endpoint must use https: " + std::string(build_settings::update_endpoint));
+  if (!build_settings::release_feed_host.empty() && !feed_origin(build_settings::release_feed_host))
+    return platform::fail("the release feed must be an http(s) origin: " + std::string(build_settings::release_feed_host));
   return context;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/plugins/decorations.hpp"
 #include "platform/plugins/window_state.hpp"
+#include "release_feed.hpp"
 
 namespace larkspan {
 
@@ -21,6 +22,7 @@ platform::WindowOptions main_window_options(const platform::App& app) {
   const auto& updater = app.context().plugin_settings.value("updater", platform::Json::object());
   bool updater_enabled = updater.contains("endpoints") && !updater["endpoints"].empty();
   options.init_scripts = {main_window_init_script_for(updater_enabled)};
+  if (auto feed = release_feed_origin()) options.init_scripts.push_back(release_feed_script(*feed));
   return options;
 }
 

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-std::string content_security_policy(std::span<const std::string_view> script_hashes) {
+std::string content_security_policy(std::span<const std::string_view> script_hashes,
+                                    std::span<const std::string> media_origins) {
   std::string script_src = "script-src 'self' 'wasm-unsafe-eval'";
   std::vector<std::string_view> listed;
   for (std::string_view hash : script_hashes) {
@@ -13,6 +14,12 @@ std::string content_security_policy(std::span<const std::string_view> script_has
     listed.push_back(hash);
     script_src += ' ';
     script_src += hash;
+  }
+
+  std::string media_src = "media-src 'self' data: blob:";
+  for (const std::string& origin : media_origins) {
+    media_src += ' ';
+    media_src += origin;
   }
 
   const std::string_view directives[] = {
@@ -27,7 +34,7 @@ std::string content_security_policy(std::span<const std::string_view> script_has
       "font-src 'self' data:",
       "connect-src 'self' http: https: ws: wss:",
       "worker-src 'self' blob:",
-      "media-src 'self' data: blob:",
+      media_src,
   };
   std::string policy;
   for (std::string_view directive : directives) {

@@ -49,7 +49,7 @@ void finish_with(WebKitURISchemeRequest* request, int status, const char* reason
   soup_message_headers_append(headers, "Content-Type", std::string(content_type).c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   if (entry_page && app.context().assets) {
-    std::string policy = content_security_policy(app.context().assets->script_hashes());
+    std::string policy = content_security_policy(app.context().assets->script_hashes(), app.context().media_origins);
     soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership

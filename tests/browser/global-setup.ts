@@ -10,6 +10,7 @@ const fixtures = {
   sessionPageUrl: fileURLToPath(new URL("./session-page/vite.config.ts", import.meta.url)),
   modelPopoverUrl: fileURLToPath(new URL("./model-popover/vite.config.ts", import.meta.url)),
   scrollingUrl: fileURLToPath(new URL("./scrolling/vite.config.ts", import.meta.url)),
+  commandsUrl: fileURLToPath(new URL("./commands/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -28,6 +29,8 @@ declare module "vitest" {
     modelPopoverUrl: string
     /** Address of the follow-the-bottom fixture page. */
     scrollingUrl: string
+    /** Address of the Command context's fixture page (palette, shortcuts, release notes). */
+    commandsUrl: string
   }
 }
 

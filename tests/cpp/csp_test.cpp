@@ -47,6 +47,12 @@ TEST(ContentSecurityPolicy, AllowsOnlyOwnScriptsAndListsEachHashOnce) {
   EXPECT_EQ(directives, expected);
 }
 
+TEST(ContentSecurityPolicy, PlaysMediaFromTheGivenOriginsOnly) {
+  const std::vector<std::string> origins = {"https://notes.example", "http://127.0.0.1:4100"};
+  const auto directives = directives_of(platform::content_security_policy({}, origins));
+  EXPECT_EQ(directives.at("media-src"), "'self' data: blob: https://notes.example http://127.0.0.1:4100");
+}
+
 TEST(ContentSecurityPolicy, WithoutHashesStillAllowsOwnScripts) {
   const auto directives = directives_of(platform::content_security_policy({}));
   EXPECT_EQ(directives.at("script-src"), "'self' 'wasm-unsafe-eval'");

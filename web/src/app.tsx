@@ -17,10 +17,11 @@ import { MarkedProviderWithNativeParser } from "./context/marked"
 import { ModelsProvider } from "./context/models"
 import { LayoutProvider } from "./context/layout"
 import { PlatformProvider, usePlatform } from "./context/platform"
+import { CommandProvider } from "./context/command"
+import { HighlightsProvider } from "./context/highlights"
+import { AppCommandsSeam } from "./context/seams-commands"
 import {
   AppShellSeam,
-  CommandSeam,
-  HighlightsSeam,
   NotificationSeam,
   PermissionSeam,
 } from "./context/seams"
@@ -136,14 +137,15 @@ function RouterRoot(props: RouterRootProps) {
             <LayoutProvider>
               <NotificationSeam>
                 <ModelsProvider>
-                  <CommandSeam>
-                    <HighlightsSeam>
+                  <CommandProvider>
+                    <HighlightsProvider>
+                      <AppCommandsSeam />
                       <AppShellSeam>
                         {props.extra}
                         <Suspense fallback={<Loading />}>{props.children}</Suspense>
                       </AppShellSeam>
-                    </HighlightsSeam>
-                  </CommandSeam>
+                    </HighlightsProvider>
+                  </CommandProvider>
                 </ModelsProvider>
               </NotificationSeam>
             </LayoutProvider>

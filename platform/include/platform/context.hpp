@@ -33,6 +33,7 @@ struct Context {
   int default_icon_size = 32;
   const AssetTable* assets = nullptr;
   std::string dev_url;  // when set, pages load from this development server instead
+  std::vector<std::string> media_origins;  // origins the page may play media from, besides its own
 };
 
 // Per-user folders derived from the identifier (XDG on Linux).

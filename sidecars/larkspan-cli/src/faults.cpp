@@ -39,6 +39,7 @@ Faults Faults::from_env() {
   f.fail_operations = list_env("LARKSPAN_STANDIN_FAIL_OPERATION");
   if (auto v = env("LARKSPAN_STANDIN_FAIL_MESSAGE"); v && !v->empty()) f.fail_message = *v;
   f.false_operations = list_env("LARKSPAN_STANDIN_FALSE_OPERATION");
+  if (auto v = env("LARKSPAN_STANDIN_FAIL_DIRECTORY")) f.fail_directory = *v;
   f.delay_operations = list_env("LARKSPAN_STANDIN_DELAY_OPERATION");
   if (auto v = env_int("LARKSPAN_STANDIN_DELAY_MS")) f.delay_ms = *v;
   if (auto v = env_int("LARKSPAN_STANDIN_CHUNK_MS"); v && *v >= 0) f.chunk_ms = *v;

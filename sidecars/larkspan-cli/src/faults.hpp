@@ -18,6 +18,7 @@ struct Faults {
   std::set<std::string> fail_operations;  // LARKSPAN_STANDIN_FAIL_OPERATION (comma separated)
   std::string fail_message = "Injected failure";  // LARKSPAN_STANDIN_FAIL_MESSAGE
   std::set<std::string> false_operations;  // LARKSPAN_STANDIN_FALSE_OPERATION (comma separated)
+  std::string fail_directory;          // LARKSPAN_STANDIN_FAIL_DIRECTORY: failures only for this directory
   std::set<std::string> delay_operations;  // LARKSPAN_STANDIN_DELAY_OPERATION (comma separated)
   long long delay_ms = 0;              // LARKSPAN_STANDIN_DELAY_MS
   long long chunk_ms = 15;             // LARKSPAN_STANDIN_CHUNK_MS: pause between streamed chunks
@@ -30,6 +31,10 @@ struct Faults {
   bool fails(const std::string& op) const { return fail_operations.count(op) || fail_operations.count("*"); }
   // Answered 200 with the body `false` without running: a refusal that is not an HTTP error.
   bool answers_false(const std::string& op) const { return false_operations.count(op) || false_operations.count("*"); }
+  // An operation for a directory fails only there when the failures are limited to one directory.
+  bool fails(const std::string& op, const std::string& directory) const {
+    return fails(op) && (fail_directory.empty() || directory == fail_directory);
+  }
   bool delays(const std::string& op) const { return delay_ms > 0 && (delay_operations.count(op) || delay_operations.count("*")); }
 };
 

@@ -298,7 +298,7 @@ static asio::awaitable<void> session(App& app, tcp::socket socket) {
           t.expires_after(std::chrono::milliseconds(app.faults.delay_ms));
           co_await t.async_wait(asio::as_tuple(asio::use_awaitable));
         }
-        if (app.faults.fails(r.op)) {
+        if (app.faults.fails(r.op, r.directory)) {
           res = Response::error(500, "InjectedError", app.faults.fail_message);
         } else if (app.faults.answers_false(r.op)) {
           res = Response::json(false);

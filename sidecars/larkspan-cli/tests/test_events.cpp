@@ -100,3 +100,19 @@ TEST_F(FalseAnswerTest, AnswersFalseAndKeepsTheSession) {
   EXPECT_EQ(r.json_body(), json(false));
   EXPECT_EQ(http->get("/session/" + id).status, 200);
 }
+
+class FaultDirectoryTest : public StandinTest {
+ protected:
+  void SetUp() override {
+    start({{"LARKSPAN_STANDIN_FAIL_OPERATION", "session.list"},
+           {"LARKSPAN_STANDIN_FAIL_DIRECTORY", (home.path / "sandbox").string()}});
+  }
+};
+
+TEST_F(FaultDirectoryTest, LimitsInjectedFailuresToOneDirectory) {
+  HttpClient plain(server->port(), {});
+  auto sandbox = (home.path / "sandbox").string();
+  EXPECT_EQ(plain.get("/session?directory=" + sandbox).status, 500);
+  EXPECT_EQ(plain.get("/session?directory=" + project.string()).status, 200);
+  EXPECT_EQ(http->get("/session").status, 200);
+}

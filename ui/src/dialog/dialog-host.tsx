@@ -45,6 +45,22 @@ export interface DialogControl {
 
 const DialogHostContext = createContext<DialogHost>()
 
+let escapeClaims = 0
+
+/**
+ * Keeps Escape from closing the dialog until the returned release is called: a part of the
+ * dialog that gives Escape its own meaning (a shortcut recorder) claims it while it listens.
+ */
+export function claimEscape(): () => void {
+  escapeClaims += 1
+  let released = false
+  return () => {
+    if (released) return
+    released = true
+    escapeClaims -= 1
+  }
+}
+
 /** Holds one dialog at a time, after its children, in a "dialog-stack" element. */
 export function DialogProvider(props: { children?: JSX.Element }) {
   const [active, setActive] = createSignal<DialogEntry>()
@@ -100,7 +116,7 @@ export function DialogProvider(props: { children?: JSX.Element }) {
   createEffect(() => {
     if (!active()) return
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return
+      if (event.key !== "Escape" || escapeClaims > 0) return
       event.preventDefault()
       event.stopPropagation()
       close()

@@ -1,5 +1,6 @@
 export { Dialog, type DialogProps } from "./dialog"
 export {
+  claimEscape,
   DIALOG_CLOSE_MS,
   type DialogControl,
   type DialogEntry,

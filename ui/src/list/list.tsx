@@ -1,6 +1,7 @@
 import {
   type ComponentProps,
   createEffect,
+  createMemo,
   createSignal,
   For,
   type JSX,
@@ -194,6 +195,7 @@ export function List<T>(props: ListProps<T>) {
     onKeyDown(event)
   }
 
+  const categories = createMemo(() => list.grouped().map((group) => group.category))
   const hasRows = () => list.flat().length > 0 || local.add !== undefined
 
   const Row = (rowProps: { item: T; dividerAfter: boolean }) => {
@@ -267,18 +269,20 @@ export function List<T>(props: ListProps<T>) {
             />
           }
         >
-          <For each={list.grouped()}>
-            {(group, groupIndex) => {
+          {/* Groups are keyed by their name, so a new filter keeps the rows it still shows. */}
+          <For each={categories()}>
+            {(category, groupIndex) => {
               const lastGroup = () => groupIndex() === list.grouped().length - 1
+              const items = () => list.grouped().find((group) => group.category === category)?.items ?? []
               return (
                 <div data-slot="list-group">
-                  <Show when={group.category}>
-                    <div data-slot="list-header">{group.category}</div>
+                  <Show when={category}>
+                    <div data-slot="list-header">{category}</div>
                   </Show>
                   <div data-slot="list-items">
-                    <For each={group.items}>
+                    <For each={items()}>
                       {(item, index) => {
-                        const last = () => index() === group.items.length - 1
+                        const last = () => index() === items().length - 1
                         return (
                           <Row item={item} dividerAfter={!last() || (lastGroup() && local.add !== undefined)} />
                         )

@@ -56,7 +56,7 @@ export function fakePlatform(overrides: Partial<Omit<Platform, "storage">> = {})
       return file
     },
     checkUpdate: async () => ({ updateAvailable: false }),
-    update: async () => {},
+    update: async () => false,
     restart: async () => {},
     notify: async () => {},
     fetch: () => Promise.reject(new TypeError("Load failed")),

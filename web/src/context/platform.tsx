@@ -50,6 +50,8 @@ export interface PlatformStorage {
 export interface UpdateCheck {
   updateAvailable: boolean
   version?: string
+  /** Why the check failed; absent when it answered. */
+  error?: string
 }
 
 export type DisplayBackend = "wayland" | "auto"
@@ -69,8 +71,11 @@ export interface Platform {
   forward(): void
   /** The buffered store of a settings-store file (default "default.dat"). */
   storage(name?: string): PlatformStorage
+  /** Updates may be looked for and installed in this build. */
+  updaterEnabled?: boolean
   checkUpdate(): Promise<UpdateCheck>
-  update(): Promise<void>
+  /** Installs the update that `checkUpdate` downloaded; answers whether it did. */
+  update(): Promise<boolean>
   restart(): Promise<void>
   notify(title: string, body?: string, href?: string): Promise<void>
   /** `fetch` carried out by the shell, with the server's credentials for the server's own origin. */
@@ -80,6 +85,8 @@ export interface Platform {
   getDisplayBackend(): Promise<DisplayBackend | null>
   setDisplayBackend(backend: DisplayBackend): Promise<void>
   parseMarkdown(markdown: string): Promise<string>
+  /** The host of the release-notes feed, a setting of the build; none turns the feed off. */
+  releaseFeed?: string
   readonly webviewZoom: number
   checkAppExists(appName: string): Promise<boolean>
   readClipboardImage(): Promise<File | null>

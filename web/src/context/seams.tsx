@@ -3,8 +3,8 @@
 // Replacing one is a change of import where it is mounted (web/src/app.tsx, web/src/pages).
 
 import { ToastRegion } from "@larkspan/ui/toast"
-import { createContext, type JSX, useContext } from "solid-js"
-import type { ModelRef } from "../sdk"
+import { createContext, createSignal, type JSX, useContext } from "solid-js"
+import { useSDK } from "./sdk"
 
 type Children = { children?: JSX.Element }
 const through = (props: Children) => <>{props.children}</>
@@ -15,10 +15,6 @@ const through = (props: Children) => <>{props.children}</>
 export const PermissionSeam = through
 /** Stands for the Notification context. */
 export const NotificationSeam = through
-/** Stands for the Command context (commands, keybinds, palette). */
-export const CommandSeam = through
-/** Stands for the Highlights context (release notes). */
-export const HighlightsSeam = through
 
 /**
  * Stands for the app shell (title bar, sidebar, the routed page in the main area). It already
@@ -34,14 +30,6 @@ export function AppShellSeam(props: Children) {
     </div>
   )
 }
-
-/** What the home page calls of the Command context: running a command by id (none are registered yet). */
-export function useCommandSeam(): { trigger(id: string): void } {
-  return { trigger: () => undefined }
-}
-
-// --- the directory route ---
-
 
 // --- the session route ---
 // Each seam below offers the members of its real context that the session page uses, with the
@@ -192,4 +180,95 @@ export function useDirectoryDialogSeam(): { choose(options: { multiple: boolean 
  */
 export function useProviderDialogsSeam(): { connect(providerID: string): void; selectProvider(): void } {
   return { connect: () => undefined, selectProvider: () => undefined }
+}
+
+// --- the File context, as the palette uses it ---
+
+/** What the palette uses of the File context (paths, the server's file search, the tree's root, loading). */
+export interface PaletteFileSeamValue {
+  tab(path: string): string
+  pathFromTab(tab: string): string | undefined
+  searchFiles(query: string): Promise<string[]>
+  tree: {
+    list(path: string): Promise<void>
+    state(path: string): { loaded?: boolean } | undefined
+    children(path: string): Array<{ path: string; type: string }>
+  }
+  load(path: string): Promise<void>
+}
+
+/**
+ * Stands for the File context of the session route: plain "file://" tabs, the server's file
+ * search and a one-level listing of the project root, straight through the directory's client.
+ */
+export function usePaletteFileSeam(): PaletteFileSeamValue {
+  const sdk = useSDK()
+  const [root, setRoot] = createSignal<{ loaded: boolean; nodes: Array<{ path: string; type: string }> }>()
+  const encode = (path: string) => path.split("/").map(encodeURIComponent).join("/")
+  return {
+    tab: (path) => `file://${encode(path)}`,
+    pathFromTab(tab) {
+      if (!tab.startsWith("file://")) return undefined
+      const raw = tab.slice("file://".length)
+      try {
+        return decodeURIComponent(raw)
+      } catch {
+        return raw
+      }
+    },
+    async searchFiles(query) {
+      try {
+        return (await sdk.client.find.files({ query, dirs: "false" })).data
+      } catch {
+        return []
+      }
+    },
+    tree: {
+      async list(path) {
+        if (path !== "") return
+        const nodes = await sdk.client.file.list({ path: "" }).then(
+          (answer) => answer.data,
+          () => [],
+        )
+        setRoot({ loaded: true, nodes })
+      },
+      state: (path) => (path === "" ? root() : undefined),
+      children: (path) => (path === "" ? (root()?.nodes ?? []) : []),
+    },
+    load: async (path) => void (await sdk.client.file.read({ path }).catch(() => undefined)),
+  }
+}
+
+// --- sounds (the notifications issue) ---
+
+/** Stands for the Notification part's sound list: ids and their label keys. */
+export const SOUND_OPTIONS_SEAM: ReadonlyArray<{ id: string; label: string }> = (
+  [
+    ["alert", 10],
+    ["bip-bop", 10],
+    ["staplebops", 7],
+    ["nope", 12],
+    ["yup", 6],
+  ] as const
+).flatMap(([family, count]) =>
+  Array.from({ length: count }, (_, index) => {
+    const id = `${family}-${String(index + 1).padStart(2, "0")}`
+    return { id, label: `sound.option.${id.replaceAll("-", "")}` }
+  }),
+)
+
+/** Stands for `soundSrc`: no sound files are packed yet, so no id has a source. */
+export function soundSrcSeam(_id: string | undefined): string | undefined {
+  return undefined
+}
+
+/** Stands for `playSound`: plays a source once and answers what stops it; nothing without a source. */
+export function playSoundSeam(src: string | undefined): (() => void) | undefined {
+  if (!src || typeof Audio === "undefined") return undefined
+  const audio = new Audio(src)
+  audio.play().catch(() => undefined)
+  return () => {
+    audio.pause()
+    audio.currentTime = 0
+  }
 }

@@ -78,6 +78,8 @@ export async function quietly<T>(call: () => Promise<T> | T, fallback: T): Promi
 /** The page-wide global the shell's start-up script creates; made here when missing. */
 export interface FerncastGlobal {
   updaterEnabled?: boolean
+  /** The release-notes feed's host, a setting of the build. */
+  releaseFeed?: string
   deepLinks?: string[]
   serverPassword?: string
 }

@@ -19,6 +19,12 @@ export const FRONT_END_VERSION = "1.1.53"
 /** Read once, when the bridge loads: whether the shell lets the interface look for updates. */
 const updaterEnabled = typeof window !== "undefined" && window.__FERNCAST__?.updaterEnabled === true
 
+/** The release-notes feed's host that the shell's start-up script set; none when it set nothing usable. */
+function releaseFeedHost(): string | undefined {
+  const host = typeof window === "undefined" ? undefined : window.__FERNCAST__?.releaseFeed
+  return typeof host === "string" && host !== "" ? host : undefined
+}
+
 const KNOWN_OS = new Set<string>(["macos", "windows", "linux"])
 
 /** The operating system as the OS plug-in reports it; undefined for any other answer or a failure. */
@@ -50,6 +56,7 @@ export function createPlatform(options: PlatformOptions): Platform {
     back: () => window.history.back(),
     forward: () => window.history.forward(),
     storage: (name) => storageFor(name),
+    updaterEnabled,
     checkUpdate: updates.checkUpdate,
     update: updates.update,
     async restart() {
@@ -72,6 +79,7 @@ export function createPlatform(options: PlatformOptions): Platform {
     },
     checkAppExists: (appName) => shellCommands.checkAppExists(appName),
     readClipboardImage,
+    releaseFeed: releaseFeedHost(),
   }
 }
 

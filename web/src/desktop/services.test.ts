@@ -20,29 +20,38 @@ describe("updates", () => {
     expect(check).not.toHaveBeenCalled()
   })
 
-  it.each<{ name: string; check: () => Promise<unknown>; answer: object; installs: boolean }>([
-    { name: "a failed check", check: () => Promise.reject(new Error("offline")), answer: { updateAvailable: false }, installs: false },
-    { name: "no update", check: async () => null, answer: { updateAvailable: false }, installs: false },
+  it.each<{ name: string; check: () => Promise<unknown>; answer: object; installed: boolean }>([
     {
-      name: "a failed download",
-      check: async () => ({ version: "2.0.0", download: () => Promise.reject(new Error("x")), install: vi.fn() }),
-      answer: { updateAvailable: false },
-      installs: false,
+      name: "a failed check reports its failure",
+      check: () => Promise.reject(new Error("offline")),
+      answer: { updateAvailable: false, error: "offline" },
+      installed: false,
+    },
+    { name: "no update", check: async () => null, answer: { updateAvailable: false }, installed: false },
+    {
+      name: "a failed download reports its failure",
+      check: async () => ({ version: "2.0.0", download: () => Promise.reject(new Error("disk full")), install: vi.fn() }),
+      answer: { updateAvailable: false, error: "disk full" },
+      installed: false,
     },
     {
-      name: "a downloaded update",
+      name: "a downloaded update installs",
       check: async () => ({ version: "2.0.0", download: async () => null, install: vi.fn(async () => null) }),
       answer: { updateAvailable: true, version: "2.0.0" },
-      installs: true,
+      installed: true,
     },
-  ])("$name", async ({ check, answer, installs }) => {
+    {
+      name: "a failed install answers false",
+      check: async () => ({ version: "2.0.0", download: async () => null, install: () => Promise.reject(new Error("x")) }),
+      answer: { updateAvailable: true, version: "2.0.0" },
+      installed: false,
+    },
+  ])("$name", async ({ check, answer, installed }) => {
     const found = check()
     installPlugins({ updater: { check: () => found } })
     const updates = createUpdates(true, () => "linux")
     expect(await updates.checkUpdate()).toEqual(answer)
-    await updates.update()
-    const update = (await found.catch(() => null)) as { install?: ReturnType<typeof vi.fn> } | null
-    expect(Boolean(update?.install?.mock.calls.length)).toBe(installs)
+    expect(await updates.update()).toBe(installed)
   })
 })
 

@@ -34,7 +34,7 @@ describe("ErrorPage", () => {
     const calls: string[] = []
     mount("broken", {
       checkUpdate: () => new Promise((resolve) => (answer = resolve)),
-      update: async () => void calls.push("update"),
+      update: async () => (calls.push("update"), true),
       restart: async () => void calls.push("restart"),
     })
     const check = screen.getByText("Check for updates").closest("button")!
@@ -44,6 +44,19 @@ describe("ErrorPage", () => {
     answer({ updateAvailable: true, version: "1.2.0" })
     fireEvent.click(await screen.findByText("Update to 1.2.0"))
     await waitFor(() => expect(calls).toEqual(["update", "restart"]))
+  })
+
+  it("does not restart when the install did not happen", async () => {
+    const restart = vi.fn(async () => {})
+    mount("broken", {
+      checkUpdate: async () => ({ updateAvailable: true, version: "1.2.0" }),
+      update: async () => false,
+      restart,
+    })
+    fireEvent.click(screen.getByText("Check for updates"))
+    fireEvent.click(await screen.findByText("Update to 1.2.0"))
+    await new Promise((resolve) => setTimeout(resolve, 20))
+    expect(restart).not.toHaveBeenCalled()
   })
 
   it("goes back to the check button when there is no update", async () => {

@@ -34,8 +34,9 @@ export function ErrorPage(props: ErrorPageProps) {
   }
 
   async function installUpdate() {
-    await platform.update().catch(() => undefined)
-    restart()
+    // Restarting without an installed update would only start the same version again.
+    const installed = await platform.update().catch(() => false)
+    if (installed) restart()
   }
 
   return (

@@ -7,11 +7,12 @@ import { showToast } from "@larkspan/ui/toast"
 import { useNavigate } from "@solidjs/router"
 import { DateTime } from "luxon"
 import { createMemo, For, Show } from "solid-js"
+import { useCommand } from "../context/command"
 import { useGlobalSync } from "../context/global-sync"
 import { useLanguage } from "../context/language"
 import { useLayout } from "../context/layout"
 import { usePlatform } from "../context/platform"
-import { useCommandSeam, useDirectoryDialogSeam } from "../context/seams"
+import { useDirectoryDialogSeam } from "../context/seams"
 import { useServer } from "../context/server"
 import { useUser } from "../context/user"
 import { encodeDirectory } from "./directory"
@@ -25,7 +26,7 @@ export default function Home() {
   const sync = useGlobalSync()
   const layout = useLayout()
   const user = useUser()
-  const command = useCommandSeam()
+  const command = useCommand()
   const directoryDialog = useDirectoryDialogSeam()
   const navigate = useNavigate()
 

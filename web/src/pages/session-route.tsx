@@ -4,6 +4,7 @@
 
 import { lazy } from "solid-js"
 import { CommentsSeam, FileSeam, PromptSeam, TerminalSeam } from "../context/seams"
+import { SessionCommandsSeam } from "../context/seams-commands"
 
 const Session = lazy(() => import("./session"))
 
@@ -13,6 +14,7 @@ export function SessionRoute() {
       <FileSeam>
         <PromptSeam>
           <CommentsSeam>
+            <SessionCommandsSeam />
             <Session />
           </CommentsSeam>
         </PromptSeam>

@@ -5,6 +5,7 @@ import { DialogProvider } from "@larkspan/ui/dialog"
 import { type MemoryHistory, MemoryRouter, type RouteSectionProps } from "@solidjs/router"
 import { type JSX, Suspense } from "solid-js"
 import { AppRoutes } from "../app"
+import { CommandProvider } from "../context/command"
 import { GlobalSDKProvider } from "../context/global-sdk"
 import { GlobalSyncProvider } from "../context/global-sync"
 import { LanguageProvider, memoryRecord } from "../context/language"
@@ -32,10 +33,12 @@ export function AppTree(props: AppTreeProps) {
       <UserProvider>
         <LayoutProvider>
           <ModelsProvider>
-            {props.probe?.()}
-            <div style={props.pageStyle}>
-              <Suspense>{route.children}</Suspense>
-            </div>
+            <CommandProvider>
+              {props.probe?.()}
+              <div style={props.pageStyle}>
+                <Suspense>{route.children}</Suspense>
+              </div>
+            </CommandProvider>
           </ModelsProvider>
         </LayoutProvider>
       </UserProvider>

@@ -1,0 +1,49 @@
+// The in-page measurement, shared by both browsers: a six-letter query typed one letter at a time
+// into the open palette; for each letter, the time from the input to the frame after the list's
+// last change for it (the list is settled when two frames pass without a change).
+
+export const MEASURE_PALETTE = `
+  const [query, rounds] = args
+  const input = document.querySelector("[data-component=dialog-select-file] [data-slot=list-search-input]")
+  const list = document.querySelector("[data-component=dialog-select-file] [data-slot=list-scroll]")
+  if (!input || !list) throw new Error("the palette is not open")
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)))
+  let lastChange = 0
+  new MutationObserver(() => (lastChange = performance.now())).observe(list, { childList: true, subtree: true, characterData: true, attributes: true })
+  const times = []
+  let rows = 0
+  for (let round = 0; round < rounds; round++) {
+    for (let length = 1; length <= query.length; length++) {
+      await frame()
+      const start = performance.now()
+      lastChange = 0
+      input.value = query.slice(0, length)
+      input.dispatchEvent(new InputEvent("input", { bubbles: true, data: query[length - 1] }))
+      let painted = 0
+      let quiet = 0
+      let seen = 0
+      while (quiet < 2 && performance.now() - start < 5000) {
+        await frame()
+        if (lastChange !== seen) {
+          // Changed since the last frame: this frame painted it.
+          seen = lastChange
+          painted = performance.now()
+          quiet = 0
+        } else if (seen) quiet += 1
+      }
+      times.push((painted || performance.now()) - start)
+    }
+    rows = list.querySelectorAll("[data-slot=list-item]").length
+    input.value = ""
+    input.dispatchEvent(new InputEvent("input", { bubbles: true }))
+    await frame()
+    await frame()
+  }
+  return { times, rows }
+`
+
+export function summary(label: string, times: number[], rows: number): string {
+  const sorted = [...times].sort((a, b) => a - b)
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * q))]!
+  return `${label}: ${times.length} key presses, p50 ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms, max ${sorted.at(-1)!.toFixed(1)} ms (targets p95 16 ms, max 50 ms); ${rows} rows shown for the full query`
+}
