@@ -2,6 +2,7 @@
 // fake server: the same contexts in the same order as the real window, on a memory router.
 
 import { DialogProvider } from "@larkspan/ui/dialog"
+import { MarkedProvider } from "@larkspan/ui/markdown"
 import { type MemoryHistory, MemoryRouter, type RouteSectionProps } from "@solidjs/router"
 import { type JSX, Suspense } from "solid-js"
 import { AppRoutes } from "../app"
@@ -27,6 +28,10 @@ export interface AppTreeProps {
   pageStyle?: JSX.CSSProperties
 }
 
+/** Markdown as one escaped paragraph: pages under test need text, not the shell's parser. */
+const paragraph = async (text: string) =>
+  `<p>${text.replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;")}</p>`
+
 export function AppTree(props: AppTreeProps) {
   const Root = (route: RouteSectionProps) => (
     <SettingsProvider>
@@ -48,17 +53,19 @@ export function AppTree(props: AppTreeProps) {
     <PlatformProvider value={props.platform}>
       <LanguageProvider record={memoryRecord("en")}>
         <DialogProvider>
-          <ServerProvider defaultUrl={props.serverUrl} isSidecar>
-            <ServerKey>
-              <GlobalSDKProvider>
-                <GlobalSyncProvider>
-                  <MemoryRouter history={props.history} root={Root}>
-                    <AppRoutes />
-                  </MemoryRouter>
-                </GlobalSyncProvider>
-              </GlobalSDKProvider>
-            </ServerKey>
-          </ServerProvider>
+          <MarkedProvider nativeParser={paragraph}>
+            <ServerProvider defaultUrl={props.serverUrl} isSidecar>
+              <ServerKey>
+                <GlobalSDKProvider>
+                  <GlobalSyncProvider>
+                    <MemoryRouter history={props.history} root={Root}>
+                      <AppRoutes />
+                    </MemoryRouter>
+                  </GlobalSyncProvider>
+                </GlobalSDKProvider>
+              </ServerKey>
+            </ServerProvider>
+          </MarkedProvider>
         </DialogProvider>
       </LanguageProvider>
     </PlatformProvider>
