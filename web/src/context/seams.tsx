@@ -70,12 +70,8 @@ export const LocalSeam = through
 
 /** Stands for the Terminal context. */
 export const TerminalSeam = through
-/** Stands for the File context. */
-export const FileSeam = through
 /** Stands for the Prompt context. */
 export const PromptSeam = through
-/** Stands for the Comments context. */
-export const CommentsSeam = through
 
 /**
  * Stands for the in-app `DialogSelectDirectory` (folders of a remote server); answers the chosen

@@ -3,7 +3,9 @@
 
 import { useParams } from "@solidjs/router"
 import { lazy, Show } from "solid-js"
-import { CommentsSeam, FileSeam, PromptSeam, TerminalSeam } from "../context/seams"
+import { CommentsProvider } from "../context/comments"
+import { FileProvider } from "../context/file"
+import { PromptSeam, TerminalSeam } from "../context/seams"
 
 const Session = lazy(() => import("./session"))
 
@@ -13,13 +15,13 @@ export function SessionRoute() {
     <Show when={params.id ?? "new"} keyed>
       {(_id) => (
         <TerminalSeam>
-          <FileSeam>
+          <FileProvider>
             <PromptSeam>
-              <CommentsSeam>
+              <CommentsProvider>
                 <Session />
-              </CommentsSeam>
+              </CommentsProvider>
             </PromptSeam>
-          </FileSeam>
+          </FileProvider>
         </TerminalSeam>
       )}
     </Show>
