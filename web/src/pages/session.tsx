@@ -2,6 +2,7 @@
 // route shows which session of which directory it stands for.
 
 import { useParams } from "@solidjs/router"
+import { SessionFiles } from "../components/file-tabs/session-files"
 import { useSDK } from "../context/sdk"
 
 export default function Session() {
@@ -15,6 +16,7 @@ export default function Session() {
       <p data-slot="session-page-id" class="text-xs text-(--text-weak)">
         {params.id ?? "new"}
       </p>
+      <SessionFiles />
     </div>
   )
 }
