@@ -166,7 +166,12 @@ bool FileWatch::watch(const std::string& project) {
   if (!s.stream.is_open()) {
     int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0) return false;
-    s.stream.assign(fd);
+    boost::system::error_code ec_assign;
+    s.stream.assign(fd, ec_assign);
+    if (ec_assign) {
+      ::close(fd);
+      return false;
+    }
   }
   s.add_tree(project, project);
   if (!watching(project)) {

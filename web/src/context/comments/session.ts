@@ -6,6 +6,7 @@ import type { SelectedLineRange } from "@larkspan/ui/code/types"
 import { batch, createEffect, createSignal, on, untrack } from "solid-js"
 import { createStore, produce, type SetStoreFunction, type Store } from "solid-js/store"
 import { createScopedCache, sessionCacheKey } from "../file/scoped-cache"
+import { own } from "../file/tree-store"
 import type { Persist } from "../file/view"
 import { persistTarget, type PersistTarget } from "../persist"
 
@@ -82,7 +83,7 @@ export function createCommentSessionState(
     /** Rebuilds `all` from the record (once it has been read). */
     rebuild: () => setAll(sortedComments(record)),
     list: (file: string): LineComment[] => {
-      const list = Object.hasOwn(lists(), file) ? lists()[file] : undefined
+      const list = own(lists(), file)
       return Array.isArray(list) ? list : []
     },
     all,

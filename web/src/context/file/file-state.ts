@@ -8,7 +8,7 @@ import type { FileContent, FileNode } from "../../sdk"
 import { approxBytes, createContentCache, type ContentCacheOptions } from "./content-cache"
 import { createPathHelpers } from "./paths"
 import { createLatestRequests } from "./requests"
-import { createFileTreeStore } from "./tree-store"
+import { createFileTreeStore, own as ownEntry } from "./tree-store"
 import { invalidateFromWatcher, type WatcherEvent } from "./watcher"
 
 export interface FileEntry {
@@ -41,7 +41,7 @@ const nameOf = (path: string) => path.slice(path.lastIndexOf("/") + 1)
 export function createFileState(options: FileStateOptions) {
   const paths = createPathHelpers(options.directory)
   const [files, setFiles] = createStore<Record<string, FileEntry>>({})
-  const own = (path: string) => (Object.hasOwn(files, path) ? files[path] : undefined)
+  const own = (path: string) => ownEntry(files, path)
   const requests = createLatestRequests()
   const cache = createContentCache({
     ...options.cache,

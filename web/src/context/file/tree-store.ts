@@ -27,7 +27,14 @@ export interface FileTreeStoreOptions {
 const ROOT_STATE = (): Record<string, DirectoryState> => ({ "": { expanded: true } })
 // A file named "__proto__" would reach the store's prototype through a plain key.
 const storable = (path: string) => path !== "__proto__"
-const own = <T>(map: Record<string, T>, key: string): T | undefined => (Object.hasOwn(map, key) ? map[key] : undefined)
+/**
+ * A store's own entry. The read comes first so that it is tracked even while the key is missing
+ * (a key check alone is not); inherited names such as "constructor" answer nothing.
+ */
+export function own<T>(map: Record<string, T>, key: string): T | undefined {
+  const value = map[key]
+  return Object.hasOwn(map, key) ? value : undefined
+}
 
 export function createFileTreeStore(options: FileTreeStoreOptions) {
   const [nodes, setNodes] = createStore<Record<string, FileNode>>({})

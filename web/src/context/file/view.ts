@@ -5,6 +5,7 @@ import { createEffect, untrack } from "solid-js"
 import { createStore, produce } from "solid-js/store"
 import { type Persisted, persistTarget, type PersistTarget } from "../persist"
 import { createScopedCache, sessionCacheKey } from "./scoped-cache"
+import { own } from "./tree-store"
 
 export const MAX_VIEW_SESSIONS = 20
 export const MAX_VIEW_FILES = 500
@@ -60,7 +61,7 @@ export function createViewSession(dir: string, sessionID: string | undefined, pe
   return {
     ready,
     selectedLines(path: string): SelectedLineRange | undefined {
-      const entry = Object.hasOwn(files(), path) ? files()[path] : undefined
+      const entry = own(files(), path)
       return entry?.selectedLines ?? undefined
     },
     setSelectedLines(path: string, range: SelectedLineRange | null) {
