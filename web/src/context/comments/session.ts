@@ -88,7 +88,7 @@ export function createCommentSessionState(
     },
     all,
     add(input: CommentInput): LineComment {
-      const comment: LineComment = { ...input, id: uuid(), time: now() }
+      const comment: LineComment = { id: uuid(), time: now(), file: input.file, selection: input.selection, comment: input.comment }
       if (comment.file === "__proto__") return comment
       batch(() => {
         setRecord(
