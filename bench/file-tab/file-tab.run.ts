@@ -7,22 +7,28 @@ import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { it } from "vitest"
-import { freePort, launchApp, waitOnPage } from "../../tests/e2e/harness"
+import { freePort, launchApp, type RunningApp, waitOnPage } from "../../tests/e2e/harness"
 
-const ROUNDS = 5
+const ROUNDS = 3
 const shadow = `document.querySelector('[data-component=file-tab-content] diffs-container')?.shadowRoot`
 
-/** Clicks the element and answers the milliseconds until the predicate holds in a frame. */
+/**
+ * Clicks the element and, from the page's own frames, notes the milliseconds until the predicate
+ * holds; the script answers at once so that a page busy drawing does not hold the driver's call.
+ */
 const CLICK_UNTIL = (selector: string, predicate: string) => `
   const target = document.querySelector(${JSON.stringify(selector)})
   if (!target) throw new Error("missing ${selector.replace(/"/g, "'")}")
-  const start = performance.now()
+  const bench = (window.__fileTabBench = { start: performance.now(), took: undefined })
   target.click()
-  for (;;) {
-    await new Promise((resolve) => requestAnimationFrame(resolve))
-    if (${predicate}) return performance.now() - start
-    if (performance.now() - start > 30000) return -1
-  }`
+  const check = () => {
+    if (${predicate}) bench.took = performance.now() - bench.start
+    else requestAnimationFrame(check)
+  }
+  requestAnimationFrame(check)
+  return true`
+
+const took = (app: RunningApp) => waitOnPage<number>(app, "return window.__fileTabBench?.took", 300_000)
 
 const VISIBLE_LINES = `(() => {
   const content = document.querySelector('[data-component=file-tab-content]')
@@ -56,7 +62,8 @@ it("file tab and tree in the application", async () => {
     )
     await waitOnPage(app, `return !!document.querySelector('[data-slot=file-tree-node][data-path="big.ts"]')`, 30_000)
 
-    const first = await app.session.execute<number>(CLICK_UNTIL('[data-slot=file-tree-node][data-path="big.ts"]', VISIBLE_LINES))
+    await app.session.execute(CLICK_UNTIL('[data-slot=file-tree-node][data-path="big.ts"]', VISIBLE_LINES))
+    const first = await took(app)
 
     const reopen: number[] = []
     const restoreFrames: number[] = []
@@ -64,9 +71,9 @@ it("file tab and tree in the application", async () => {
       await app.session.execute(`document.querySelector('[data-component=file-tab-content]').scrollTop = 40000 + ${round} * 1000`)
       await new Promise((r) => setTimeout(r, 300))
       await app.session.execute(CLICK_UNTIL('[data-slot=file-tree-node][data-path="small.ts"]', `${shadow}?.textContent.includes("small")`))
-      reopen.push(
-        await app.session.execute<number>(CLICK_UNTIL('[data-slot=session-files-tabs] [data-tab="file://big.ts"]', VISIBLE_LINES)),
-      )
+      await took(app)
+      await app.session.execute(CLICK_UNTIL('[data-slot=session-files-tabs] [data-tab="file://big.ts"]', VISIBLE_LINES))
+      reopen.push(await took(app))
       restoreFrames.push(
         await app.session.execute<number>(`
           const wanted = 40000 + ${round} * 1000
@@ -79,9 +86,10 @@ it("file tab and tree in the application", async () => {
       )
     }
 
-    const expand = await app.session.execute<number>(
+    await app.session.execute(
       CLICK_UNTIL('[data-slot=file-tree-node][data-path="many"]', `!!document.querySelector('[data-slot=file-tree-node][data-path^="many/"]')`),
     )
+    const expand = await took(app)
     const frames = await app.session.execute<number[]>(`
       const tree = document.querySelector('[data-slot=session-files-tree]')
       const gaps = []
