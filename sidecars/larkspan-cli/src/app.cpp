@@ -1,6 +1,7 @@
 #include "app.hpp"
 
 #include "diff_util.hpp"
+#include "file_watch.hpp"
 #include "ids.hpp"
 #include "projects.hpp"
 #include "pty.hpp"
@@ -23,6 +24,7 @@ App::App(boost::asio::io_context& io_, Paths paths_, Faults faults_, AuthConfig 
   agent = std::make_unique<ScriptedAgent>(*this);
   ptys = std::make_unique<PtyManager>(*this);
   vcs = std::make_unique<VcsWatch>(*this, std::chrono::milliseconds(faults.vcs_poll_ms));
+  file_watch = std::make_unique<FileWatch>(*this);
   register_global_routes(*this);
   register_session_routes(*this);
   register_file_routes(*this);
@@ -36,6 +38,7 @@ void App::shutdown() {
   if (agent) agent->abort_all();
   if (ptys) ptys->kill_all();
   if (vcs) vcs->stop();
+  if (file_watch) file_watch->stop();
 }
 
 static std::string normalize_dir(std::string d) {

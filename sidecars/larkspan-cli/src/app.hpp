@@ -24,6 +24,7 @@ class ScriptedAgent;
 class PtyManager;
 class Projects;
 class VcsWatch;
+class FileWatch;
 
 constexpr const char* kVersion = "1.1.53";
 
@@ -44,6 +45,7 @@ struct App {
   std::unique_ptr<ScriptedAgent> agent;
   std::unique_ptr<PtyManager> ptys;
   std::unique_ptr<VcsWatch> vcs;
+  std::unique_ptr<FileWatch> file_watch;
   Router router;
   std::string hostname = "127.0.0.1";
   unsigned short port = 0;

@@ -1,6 +1,7 @@
 // File search, listing, reading and version-control status, jailed to the
 // project directory.
 #include "app.hpp"
+#include "file_watch.hpp"
 #include "files_jail.hpp"
 #include "git.hpp"
 #include "util.hpp"
@@ -47,7 +48,8 @@ static long fuzzy_score(const std::string& path, const std::string& query) {
   return score - static_cast<long>(p.size());
 }
 
-static Aw find_files(App&, Request& r) {
+static Aw find_files(App& app, Request& r) {
+  app.file_watch->watch(r.directory);
   std::string query = r.q("query").value_or("");
   bool dirs = r.q("dirs").value_or("false") == "true";
   std::string type = r.q("type").value_or("");
@@ -83,7 +85,8 @@ static Aw find_files(App&, Request& r) {
   co_return Response::json(out);
 }
 
-static Aw file_list(App&, Request& r) {
+static Aw file_list(App& app, Request& r) {
+  app.file_watch->watch(r.directory);
   std::string path = r.q("path").value_or("");
   auto j = jail_resolve(r.directory, path);
   check_jail(j, path);
@@ -125,7 +128,8 @@ static Aw file_list(App&, Request& r) {
   co_return Response::json(out);
 }
 
-static Aw file_read(App&, Request& r) {
+static Aw file_read(App& app, Request& r) {
+  app.file_watch->watch(r.directory);
   std::string path = r.q("path").value_or("");
   if (path.empty()) throw_bad_request("path is required");
   auto j = jail_resolve(r.directory, path);
@@ -143,13 +147,18 @@ static Aw file_read(App&, Request& r) {
     out = {{"type", "binary"}, {"content", base64_encode(*content)}, {"encoding", "base64"}, {"mimeType", mime}};
   } else {
     out = {{"type", "text"}, {"content", sanitize_utf8(*content)}};
+    // Text answers name their type too, so that an SVG file reaches the picture view.
+    if (mime != "application/octet-stream") out["mimeType"] = mime;
     auto diff = co_await git::diff_file(r.directory, j.rel);
     if (!diff.empty()) out["diff"] = sanitize_utf8(diff);
   }
   co_return Response::json(out);
 }
 
-static Aw file_status(App&, Request& r) { co_return Response::json(co_await git::status(r.directory)); }
+static Aw file_status(App& app, Request& r) {
+  app.file_watch->watch(r.directory);
+  co_return Response::json(co_await git::status(r.directory));
+}
 
 #define ROUTE(M, P, OP, FN) app.router.add(M, P, OP, [&app](Request& r) { return FN(app, r); })
 

@@ -1,6 +1,7 @@
 #include "scripted_agent.hpp"
 
 #include "app.hpp"
+#include "file_watch.hpp"
 #include "big_edit.hpp"
 #include "catalog.hpp"
 #include "diff_util.hpp"
@@ -722,7 +723,9 @@ asio::awaitable<void> ScriptedAgent::edit_file(Turn& t, bool ask_permission) {
   }
   if (!t.turn_files.count(rel)) t.turn_files[rel].first = before_opt ? json(before) : json();
   t.turn_files[rel].second = after;
-  app_.publish(t.dir, "file.watcher.updated", {{"file", file.string()}, {"event", before_opt ? "change" : "add"}});
+  // The watcher reports the write itself; only an unwatched project hears it from here.
+  if (!app_.file_watch->watching(t.dir))
+    app_.publish(t.dir, "file.watcher.updated", {{"file", file.string()}, {"event", before_opt ? "change" : "add"}});
   complete_tool(t.parts[idx], "Edit applied successfully.", rel, {{"filediff", filediff}, {"diagnostics", json::object()}});
   app_.save_part(t.parts[idx]);
   t.answer_notes += "- I added a line to `" + rel + "`, so the review shows a real change.\n";
@@ -755,7 +758,8 @@ asio::awaitable<void> ScriptedAgent::big_edit(Turn& t, long long changes) {
   }
   if (!t.turn_files.count(rel)) t.turn_files[rel].first = json(before);
   t.turn_files[rel].second = after;
-  app_.publish(t.dir, "file.watcher.updated", {{"file", file.string()}, {"event", existing ? "change" : "add"}});
+  if (!app_.file_watch->watching(t.dir))
+    app_.publish(t.dir, "file.watcher.updated", {{"file", file.string()}, {"event", existing ? "change" : "add"}});
   complete_tool(t.parts[idx], "Edit applied successfully.", rel, {{"filediff", filediff}, {"diagnostics", json::object()}});
   app_.save_part(t.parts[idx]);
   t.answer_notes += "- I edited " + std::to_string(dels) + " lines of `" + rel + "`, a file of " +

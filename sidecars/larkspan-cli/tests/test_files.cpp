@@ -113,3 +113,49 @@ TEST_F(StandinTest, WorktreeCreateAndRemove) {
   EXPECT_EQ(del.status, 200) << del.body;
   EXPECT_EQ(http->get("/project/current").json_body()["sandboxes"].size(), 0u);
 }
+
+// Changes made outside the server (an editor, a shell) reach the event stream once the project
+// is in use, with the absolute path and the kind of change.
+TEST_F(StandinTest, WatcherReportsWritesRenamesAndRemovals) {
+  SseClient sse(server->port());
+  ASSERT_EQ(sse.status(), 200);
+  ASSERT_EQ(http->get("/file?path=").status, 200);  // the project is now in use
+  auto watched = [&](const fs::path& file, const std::string& kind) {
+    return sse.wait_for([&](const SseEvent& e) {
+      return e.type() == "file.watcher.updated" && e.props()["file"] == file.string() && e.props()["event"] == kind &&
+             e.data["directory"] == project.string();
+    }, 5000);
+  };
+
+  std::ofstream(project / "README.md", std::ios::app) << "edited outside\n";
+  EXPECT_TRUE(watched(project / "README.md", "change"));
+
+  fs::rename(project / "src" / "main.c", project / "src" / "app.c");
+  EXPECT_TRUE(watched(project / "src" / "main.c", "unlink"));
+  EXPECT_TRUE(watched(project / "src" / "app.c", "add"));
+
+  // A folder made after the watch began is watched too.
+  fs::create_directory(project / "lib");
+  EXPECT_TRUE(watched(project / "lib", "add"));
+  std::ofstream(project / "lib" / "util.c") << "int x;\n";
+  EXPECT_TRUE(watched(project / "lib" / "util.c", "add"));
+
+  fs::remove(project / "src" / "app.c");
+  EXPECT_TRUE(watched(project / "src" / "app.c", "unlink"));
+
+  // Nothing inside .git is reported.
+  std::ofstream(project / ".git" / "scratch") << "x";
+  std::ofstream(project / "after.txt") << "x";
+  auto next = sse.wait_for([&](const SseEvent& e) { return e.type() == "file.watcher.updated"; }, 5000);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->props()["file"], (project / "after.txt").string());
+}
+
+TEST_F(StandinTest, TextAnswersNameTheirType) {
+  std::ofstream(project / "logo.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"><text>é</text></svg>";
+  auto svg = http->get("/file/content?path=logo.svg").json_body();
+  EXPECT_EQ(svg["type"], "text");
+  EXPECT_EQ(svg["mimeType"], "image/svg+xml");
+  auto plain = http->get("/file/content?path=src/main.c").json_body();
+  EXPECT_FALSE(plain.contains("mimeType"));
+}

@@ -66,53 +66,6 @@ export function TerminalSeam(props: Children & { value?: TerminalSeamValue }) {
 }
 export const useTerminalSeam = () => useContext(TerminalSeamContext)
 
-/** A file's line selection, as the code views give it. */
-export interface SelectedLineRange {
-  start: number
-  end: number
-  side?: "additions" | "deletions"
-  endSide?: "additions" | "deletions"
-}
-/** A file entry of the File context: its text once loaded. */
-export interface FileSeamEntry {
-  path: string
-  content?: { content: string }
-}
-export interface FileSeamValue {
-  ready(): boolean
-  /** The path relative to the directory. */
-  normalize(path: string): string
-  /** The tab id of a path. */
-  tab(path: string): string
-  /** The canonical path of a file tab; nothing for other tabs. */
-  pathFromTab(tab: string): string | undefined
-  get(path: string): FileSeamEntry | undefined
-  selectedLines(path: string): SelectedLineRange | null | undefined
-}
-const FILE_TAB = "file://"
-const inertFile: FileSeamValue = {
-  ready: () => false,
-  normalize: (path) => path.replace(/^\.\//, "").replace(/^\//, ""),
-  tab: (path) => FILE_TAB + inertFile.normalize(path).split("/").map(encodeURIComponent).join("/"),
-  pathFromTab(tab) {
-    if (!tab.startsWith(FILE_TAB)) return undefined
-    const rest = tab.slice(FILE_TAB.length)
-    try {
-      return inertFile.normalize(decodeURIComponent(rest))
-    } catch {
-      return inertFile.normalize(rest)
-    }
-  },
-  get: () => undefined,
-  selectedLines: () => undefined,
-}
-const FileSeamContext = createContext<FileSeamValue>(inertFile)
-/** Stands for the File context (never ready; the path functions of file tabs). */
-export function FileSeam(props: Children & { value?: FileSeamValue }) {
-  return <FileSeamContext.Provider value={props.value ?? inertFile}>{props.children}</FileSeamContext.Provider>
-}
-export const useFileSeam = () => useContext(FileSeamContext)
-
 /** A context item of the prompt: a file, with a selection and a comment when it came from one. */
 export interface PromptContextItem {
   type: "file"
@@ -142,27 +95,6 @@ export function PromptSeam(props: Children & { value?: PromptSeamValue }) {
 }
 export const usePromptSeam = () => useContext(PromptSeamContext)
 
-export interface LineComment {
-  id: string
-  file: string
-  selection: SelectedLineRange
-  comment: string
-}
-export interface CommentsSeamValue {
-  add(input: { file: string; selection: SelectedLineRange; comment: string }): LineComment
-  clear(): void
-}
-let commentCount = 0
-const inertComments: CommentsSeamValue = {
-  add: (input) => ({ id: `comment-${++commentCount}`, ...input }),
-  clear: () => undefined,
-}
-const CommentsSeamContext = createContext<CommentsSeamValue>(inertComments)
-/** Stands for the Comments context (comments are not kept). */
-export function CommentsSeam(props: Children & { value?: CommentsSeamValue }) {
-  return <CommentsSeamContext.Provider value={props.value ?? inertComments}>{props.children}</CommentsSeamContext.Provider>
-}
-export const useCommentsSeam = () => useContext(CommentsSeamContext)
 
 /**
  * Stands for the in-app `DialogSelectDirectory` (folders of a remote server); answers the chosen

@@ -3,7 +3,9 @@
 // route's session id itself, and the page resets what belongs to one session.
 
 import { lazy } from "solid-js"
-import { CommentsSeam, FileSeam, PromptSeam, TerminalSeam } from "../context/seams"
+import { CommentsProvider } from "../context/comments"
+import { FileProvider } from "../context/file"
+import { PromptSeam, TerminalSeam } from "../context/seams"
 import { SessionCommandsSeam } from "../context/seams-commands"
 
 const Session = lazy(() => import("./session"))
@@ -11,14 +13,14 @@ const Session = lazy(() => import("./session"))
 export function SessionRoute() {
   return (
     <TerminalSeam>
-      <FileSeam>
+      <FileProvider>
         <PromptSeam>
-          <CommentsSeam>
+          <CommentsProvider>
             <SessionCommandsSeam />
             <Session />
-          </CommentsSeam>
+          </CommentsProvider>
         </PromptSeam>
-      </FileSeam>
+      </FileProvider>
     </TerminalSeam>
   )
 }

@@ -10,17 +10,14 @@ import { showToast } from "@larkspan/ui/toast"
 import { useNavigate, useParams } from "@solidjs/router"
 import { batch, createEffect, createMemo, createSignal, on, onCleanup, Show, untrack } from "solid-js"
 import { MessageTimeline } from "../components/timeline/message-timeline"
+import type { SelectedLineRange } from "@larkspan/ui/code"
+import { useComments } from "../context/comments"
+import { useFile } from "../context/file"
 import { useLanguage } from "../context/language"
 import { useLayout } from "../context/layout"
 import { useLocal } from "../context/local"
 import { useSDK } from "../context/sdk"
-import {
-  type SelectedLineRange,
-  useCommentsSeam,
-  useFileSeam,
-  usePromptSeam,
-  useTerminalSeam,
-} from "../context/seams"
+import { usePromptSeam, useTerminalSeam } from "../context/seams"
 import { useSync } from "../context/sync"
 import type { UserMessage } from "../sdk"
 import { createSessionActions } from "./session/actions"
@@ -68,9 +65,9 @@ export default function Page() {
   const language = useLanguage()
   const dialog = useDialog()
   const terminal = useTerminalSeam()
-  const file = useFileSeam()
+  const file = useFile()
   const prompt = usePromptSeam()
-  const comments = useCommentsSeam()
+  const comments = useComments()
   const local = useLocal()
   const t = language.t
 

@@ -2,7 +2,7 @@
 // and the terminal panel can show the last known prompt text, line selections and terminal names
 // at once while their own stores for the session are still loading. Lives as long as the page script.
 
-import type { SelectedLineRange } from "../../context/seams"
+import type { SelectedLineRange } from "@larkspan/ui/code"
 
 /** How many keys each map keeps; the ones written longest ago go first. */
 export const HANDOFF_LIMIT = 40

@@ -8,9 +8,11 @@ import { IconButton } from "@larkspan/ui/icon-button"
 import { ResizeHandle } from "@larkspan/ui/resize-handle"
 import { For, Show } from "solid-js"
 import { useSDK } from "../../context/sdk"
-import type { SelectedLineRange, TerminalSeamValue } from "../../context/seams"
+import type { SelectedLineRange } from "@larkspan/ui/code"
+import type { TerminalSeamValue } from "../../context/seams"
 import type { PermissionRequest, PermissionResponse, QuestionRequest } from "../../sdk"
 import { SortableTabs } from "./sortable-tabs"
+import { SessionFiles } from "../../components/file-tabs/session-files"
 
 type Translate = (key: string, params?: Record<string, string | number>) => string
 
@@ -172,6 +174,7 @@ export function SessionSidePanel(props: SessionSidePanelProps) {
             onDragEnd={() => props.onDragEnd?.()}
           />
         </div>
+        <SessionFiles />
       </aside>
     </Show>
   )

@@ -1,7 +1,8 @@
 // Line selections and the prompt's text as the session page hands them to the prompt context
 // and the handoff cache.
 
-import type { PromptSeamPart, SelectedLineRange } from "../../context/seams"
+import type { SelectedLineRange } from "@larkspan/ui/code"
+import type { PromptSeamPart } from "../../context/seams"
 
 export interface PromptSelection {
   startLine: number

@@ -1,0 +1,119 @@
+// Project files in the real application, against the stand-in, on a fixture project: clicking a
+// 20,000-line file in the tree to its first visible lines (the read included); reopening its tab
+// from the content cache, and the frames until its scroll position is back; expanding a folder of
+// 5,000 entries to its first rows, and frame times while the tree scrolls through them.
+// Run: LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/file-tab/vitest.config.ts
+import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
+import { tmpdir } from "node:os"
+import { join } from "node:path"
+import { it } from "vitest"
+import { freePort, launchApp, type RunningApp, waitOnPage } from "../../tests/e2e/harness"
+
+const ROUNDS = 3
+const shadow = `document.querySelector('[data-component=file-tab-content] diffs-container')?.shadowRoot`
+
+/**
+ * Clicks the element and, from the page's own frames, notes the milliseconds until the predicate
+ * holds; the script answers at once so that a page busy drawing does not hold the driver's call.
+ */
+const CLICK_UNTIL = (selector: string, predicate: string) => `
+  const target = document.querySelector(${JSON.stringify(selector)})
+  if (!target) throw new Error("missing ${selector.replace(/"/g, "'")}")
+  const bench = (window.__fileTabBench = { start: performance.now(), took: undefined })
+  target.click()
+  const check = () => {
+    if (${predicate}) bench.took = performance.now() - bench.start
+    else requestAnimationFrame(check)
+  }
+  requestAnimationFrame(check)
+  return true`
+
+const took = (app: RunningApp) => waitOnPage<number>(app, "return window.__fileTabBench?.took", 300_000)
+
+const VISIBLE_LINES = `(() => {
+  const content = document.querySelector('[data-component=file-tab-content]')
+  const row = ${shadow}?.querySelector('[data-content] [data-line]')
+  if (!content || !row) return false
+  const box = row.getBoundingClientRect(), view = content.getBoundingClientRect()
+  return box.bottom > view.top && box.top < view.bottom
+})()`
+
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!
+const percentile = (values: number[], p: number) =>
+  [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))]!
+
+it("file tab and tree in the application", async () => {
+  const root = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-file-tab-")))
+  const project = join(root, "project")
+  mkdirSync(join(project, "many"), { recursive: true })
+  writeFileSync(
+    join(project, "big.ts"),
+    Array.from({ length: 20_000 }, (_, i) => `export const line${i} = ${i} // some text on line ${i}`).join("\n"),
+  )
+  writeFileSync(join(project, "small.ts"), "export const small = 1\n")
+  for (let i = 0; i < 5_000; i++) writeFileSync(join(project, "many", `entry-${String(i).padStart(4, "0")}.ts`), "")
+
+  const app = await launchApp({ env: { FERNCAST_PORT: String(await freePort()) } })
+  try {
+    await waitOnPage(app, "return document.querySelector('[data-component=app]')?.dataset.connection === 'open'", 60_000)
+    await app.session.execute(
+      `history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`,
+      `/${Buffer.from(project).toString("base64url")}/session`,
+    )
+    await waitOnPage(app, `return !!document.querySelector('[data-slot=file-tree-node][data-path="big.ts"]')`, 30_000)
+
+    await app.session.execute(CLICK_UNTIL('[data-slot=file-tree-node][data-path="big.ts"]', VISIBLE_LINES))
+    const first = await took(app)
+
+    const reopen: number[] = []
+    const restoreFrames: number[] = []
+    for (let round = 0; round < ROUNDS; round++) {
+      await app.session.execute(`document.querySelector('[data-component=file-tab-content]').scrollTop = 40000 + ${round} * 1000`)
+      await new Promise((r) => setTimeout(r, 300))
+      await app.session.execute(CLICK_UNTIL('[data-slot=file-tree-node][data-path="small.ts"]', `${shadow}?.textContent.includes("small")`))
+      await took(app)
+      await app.session.execute(CLICK_UNTIL('[data-slot=session-files-tabs] [data-tab="file://big.ts"]', VISIBLE_LINES))
+      reopen.push(await took(app))
+      restoreFrames.push(
+        await app.session.execute<number>(`
+          const wanted = 40000 + ${round} * 1000
+          for (let frame = 0; frame < 600; frame++) {
+            const content = document.querySelector('[data-component=file-tab-content]')
+            if (content && Math.abs(content.scrollTop - wanted) < 1) return frame
+            await new Promise((resolve) => requestAnimationFrame(resolve))
+          }
+          return -1`),
+      )
+    }
+
+    await app.session.execute(
+      CLICK_UNTIL('[data-slot=file-tree-node][data-path="many"]', `!!document.querySelector('[data-slot=file-tree-node][data-path^="many/"]')`),
+    )
+    const expand = await took(app)
+    const frames = await app.session.execute<number[]>(`
+      const tree = document.querySelector('[data-slot=session-files-tree]')
+      const gaps = []
+      let last = performance.now()
+      for (let frame = 0; frame < 240; frame++) {
+        tree.scrollTop += 120
+        await new Promise((resolve) => requestAnimationFrame(resolve))
+        const now = performance.now()
+        gaps.push(now - last)
+        last = now
+      }
+      return gaps`)
+
+    console.log(`click on a 20,000-line file to its first visible lines: ${Math.round(first)} ms (target 700 ms)`)
+    console.log(
+      `reopening its tab from the cache: median ${Math.round(median(reopen))} ms, longest ${Math.round(Math.max(...reopen))} ms ` +
+        `over ${ROUNDS} rounds (target 300 ms); scroll back after ${restoreFrames.join(", ")} frames (target 1)`,
+    )
+    console.log(
+      `expanding a folder of 5,000 entries to its first rows: ${Math.round(expand)} ms (target 500 ms); ` +
+        `tree scrolling p95 ${percentile(frames, 0.95).toFixed(1)} ms, longest ${Math.max(...frames).toFixed(1)} ms over ${frames.length} frames (target p95 20 ms)`,
+    )
+  } finally {
+    await app.stop()
+    rmSync(root, { recursive: true, force: true })
+  }
+})

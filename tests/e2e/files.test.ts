@@ -1,0 +1,197 @@
+// Project files beside the conversation in the real application: the tree lists a fixture
+// project lazily, a file opens highlighted in its tab, lines take a comment, changes made on disk
+// reach the tab and the tree, a tab switch keeps the scroll position, and a restart keeps the
+// selection and the comment.
+
+import { mkdirSync, mkdtempSync, realpathSync, rmSync, unlinkSync, writeFileSync } from "node:fs"
+import { tmpdir } from "node:os"
+import { join } from "node:path"
+import { afterAll, beforeAll, describe, expect, it } from "vitest"
+import { freePort, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+
+const root = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-files-")))
+const project = join(root, "project")
+const home = mkdtempSync(join(tmpdir(), "larkspan-files-home-"))
+const segment = Buffer.from(project).toString("base64url")
+let app: RunningApp
+
+const mainSource = (marker: string) =>
+  [
+    `// ${marker}`,
+    "export function add(a: number, b: number): number {",
+    "  const sum = a + b",
+    "  return sum",
+    "}",
+    ...Array.from({ length: 200 }, (_, i) => `export const value${i} = ${i} // ${"wide ".repeat(i % 7 === 0 ? 40 : 1)}`),
+  ].join("\n")
+
+function writeFixture() {
+  mkdirSync(join(project, "src"), { recursive: true })
+  writeFileSync(join(project, "README.md"), "# Fixture\n")
+  writeFileSync(join(project, "src/main.ts"), mainSource("first version"))
+  writeFileSync(join(project, "src/other.ts"), Array.from({ length: 120 }, (_, i) => `export const other${i} = ${i}`).join("\n"))
+  writeFileSync(join(project, "src/old.ts"), "export const old = true\n")
+}
+
+async function start() {
+  app = await launchApp({ home, env: { FERNCAST_PORT: String(await freePort()) } })
+  await waitOnPage(app, "return document.querySelector('[data-component=app]')?.dataset.connection === 'open'", 30_000)
+  await app.session.execute(
+    `history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`,
+    `/${segment}/session`,
+  )
+  await waitOnPage(app, `return !!document.querySelector('[data-slot=file-tree-node][data-path="src"]')`, 20_000)
+}
+
+const click = (selector: string) =>
+  app.session.execute(`const node = document.querySelector(args[0]); if (!node) throw new Error("no " + args[0]); node.click()`, selector)
+
+const shadow = `document.querySelector('[data-component=file-tab-content] diffs-container')?.shadowRoot`
+
+const highlighted = () =>
+  waitOnPage(app, `return !!${shadow}?.querySelector('[data-line] span[style*="--syntax"]')`, 20_000)
+
+const pointOfLine = (line: number) =>
+  waitOnPage<{ x: number; y: number }>(
+    app,
+    `const row = ${shadow}?.querySelector('[data-content] [data-line="${line}"]')
+     if (!row) return null
+     const box = row.getBoundingClientRect()
+     return { x: Math.round(box.left + 40), y: Math.round(box.top + box.height / 2) }`,
+  )
+
+async function drag(from: { x: number; y: number }, to: { x: number; y: number }) {
+  const steps = Array.from({ length: 6 }, (_, step) => ({
+    type: "pointerMove",
+    origin: "viewport",
+    duration: 30,
+    x: Math.round(from.x + ((to.x - from.x) * (step + 1)) / 6),
+    y: Math.round(from.y + ((to.y - from.y) * (step + 1)) / 6),
+  }))
+  await app.session.command("POST", "/actions", {
+    actions: [
+      {
+        type: "pointer",
+        id: "mouse",
+        parameters: { pointerType: "mouse" },
+        actions: [
+          { type: "pointerMove", origin: "viewport", x: from.x, y: from.y },
+          { type: "pointerDown", button: 0 },
+          ...steps,
+          { type: "pause", duration: 250 },
+          { type: "pointerUp", button: 0 },
+        ],
+      },
+    ],
+  })
+  await app.session.command("DELETE", "/actions")
+}
+
+async function type(text: string) {
+  const keys = [...text].flatMap((key) => [
+    { type: "keyDown", value: key },
+    { type: "keyUp", value: key },
+  ])
+  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] })
+  await app.session.command("DELETE", "/actions")
+}
+
+const selectedRows = () =>
+  app.session.execute<number[]>(
+    `return [...(${shadow}?.querySelectorAll('[data-content] [data-selected-line]') ?? [])].map((row) => Number(row.getAttribute('data-line')))`,
+  )
+
+const contextItems = () =>
+  app.session.execute<string[]>(`return [...document.querySelectorAll('[data-slot=session-files-context] li')].map((li) => li.textContent)`)
+
+beforeAll(async () => {
+  writeFixture()
+  await start()
+}, 90_000)
+afterAll(async () => {
+  await app?.stop()
+  rmSync(root, { recursive: true, force: true })
+  rmSync(home, { recursive: true, force: true })
+})
+
+describe("project files in the application", () => {
+  it("opens a file from the tree with highlighted code", async () => {
+    await click('[data-slot=file-tree-node][data-path="src"]')
+    await waitOnPage(app, `return !!document.querySelector('[data-slot=file-tree-node][data-path="src/main.ts"]')`, 10_000)
+    await click('[data-slot=file-tree-node][data-path="src/main.ts"]')
+    await highlighted()
+    expect(await app.session.execute(`return ${shadow}.textContent.includes("first version")`)).toBe(true)
+    await screenshot(app, "files-open")
+  })
+
+  it("comments on lines 3 to 5: the marker shows and the comment joins the context", async () => {
+    await drag(await pointOfLine(3), await pointOfLine(5))
+    await waitOnPage(app, `return !!document.querySelector('[data-slot=line-comment-textarea]')`, 5_000)
+    expect(await selectedRows()).toEqual([3, 4, 5])
+    await app.session.execute(`document.querySelector('[data-slot=line-comment-textarea]').focus()`)
+    await type("Check the sum\uE007")
+    await waitOnPage(app, `return document.querySelectorAll('[data-component=line-comment][data-variant=default]').length === 1`, 5_000)
+    expect(await contextItems()).toEqual(["src/main.ts: Check the sum"])
+    // The marker sits beside the range's last line.
+    const offset = await app.session.execute<number>(
+      `const marker = document.querySelector('[data-component=line-comment][data-variant=default]').getBoundingClientRect()
+       const row = ${shadow}.querySelector('[data-content] [data-line="5"]').getBoundingClientRect()
+       return Math.abs(marker.top + marker.height / 2 - (row.top + row.height / 2))`,
+    )
+    expect(offset).toBeLessThan(4)
+    await screenshot(app, "files-comment")
+  })
+
+  it("follows the disk: a rewritten open file updates, a deleted file leaves the tree", async () => {
+    writeFileSync(join(project, "src/main.ts"), mainSource("second version"))
+    await waitOnPage(app, `return ${shadow}?.textContent.includes("second version")`, 10_000)
+    unlinkSync(join(project, "src/old.ts"))
+    await waitOnPage(app, `return !document.querySelector('[data-slot=file-tree-node][data-path="src/old.ts"]')`, 10_000)
+    writeFileSync(join(project, "src/new.ts"), "export const fresh = 1\n")
+    await waitOnPage(app, `return !!document.querySelector('[data-slot=file-tree-node][data-path="src/new.ts"]')`, 10_000)
+    await screenshot(app, "files-disk")
+  })
+
+  it("returns to the scroll position after switching tabs", async () => {
+    await highlighted()
+    const scrolled = await app.session.execute<{ x: number; y: number }>(
+      `const content = document.querySelector('[data-component=file-tab-content]')
+       content.scrollTop = 900
+       const column = [...${shadow}.querySelectorAll('[data-code]')].find((element) => element.offsetWidth > 0)
+       column.scrollLeft = 120
+       column.dispatchEvent(new Event('scroll'))
+       content.dispatchEvent(new Event('scroll'))
+       return { x: column.scrollLeft, y: content.scrollTop }`,
+    )
+    expect(scrolled.y).toBeGreaterThan(0)
+    await new Promise((r) => setTimeout(r, 300))
+    await click('[data-slot=file-tree-node][data-path="src/other.ts"]')
+    await waitOnPage(app, `return ${shadow}?.textContent.includes("other0")`, 10_000)
+    await click('[data-slot=session-files-tabs] [data-tab="file://src/main.ts"]')
+    await highlighted()
+    const restored = await waitOnPage<{ x: number; y: number }>(
+      app,
+      `const content = document.querySelector('[data-component=file-tab-content]')
+       const column = [...(${shadow}?.querySelectorAll('[data-code]') ?? [])].find((element) => element.offsetWidth > 0)
+       if (!column || content.scrollTop !== args[0].y) return null
+       return { x: column.scrollLeft, y: content.scrollTop }`,
+      10_000,
+      scrolled,
+    )
+    expect(restored).toEqual(scrolled)
+    await screenshot(app, "files-scroll")
+  })
+
+  it("keeps the selection and the comment after a restart", async () => {
+    await new Promise((r) => setTimeout(r, 1_000))
+    await app.stop()
+    await start()
+    await waitOnPage(app, `return !!document.querySelector('[data-slot=session-files-tabs] [data-tab="file://src/main.ts"]')`, 10_000)
+    await click('[data-slot=session-files-tabs] [data-tab="file://src/main.ts"]')
+    await highlighted()
+    await waitOnPage(app, `return document.querySelectorAll('[data-component=line-comment][data-variant=default]').length === 1`, 10_000)
+    expect(await contextItems()).toEqual(["src/main.ts: Check the sum"])
+    expect(await selectedRows()).toEqual([3, 4, 5])
+    await screenshot(app, "files-restart")
+  }, 90_000)
+})

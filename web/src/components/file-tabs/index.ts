@@ -1,0 +1,1 @@
+export { type CommentForContext, FileTabContent, type FileTabContentProps } from "./file-tab-content"

@@ -1,0 +1,151 @@
+// The file tree over the real File context: an SDK client against a fake server, the route's
+// parameters from a memory router, and file-watcher events through the SDK's emitter.
+
+import { createMemoryHistory, MemoryRouter, Route } from "@solidjs/router"
+import { cleanup, fireEvent, render, waitFor } from "@solidjs/testing-library"
+import type { JSX } from "solid-js"
+import { afterEach, describe, expect, it } from "vitest"
+import { type FileValue, FileProvider, useFile } from "../../context/file"
+import { GlobalSDKProvider } from "../../context/global-sdk"
+import { BASE_URL, fakeServer } from "../../context/global-sync/server.fake"
+import { LanguageProvider, memoryRecord } from "../../context/language"
+import { PlatformProvider } from "../../context/platform"
+import { fakePlatform } from "../../context/platform.fake"
+import { type SDKValue, SDKProvider, useSDK } from "../../context/sdk"
+import { ServerProvider } from "../../context/server"
+import { ServerKey } from "../../context/server-key"
+import type { FileNode } from "../../sdk"
+import { FileTree } from "./file-tree"
+
+afterEach(cleanup)
+
+const DIR = "/work/app"
+const node = (path: string, type: FileNode["type"] = "file", ignored = false): FileNode => ({
+  name: path.slice(path.lastIndexOf("/") + 1),
+  path,
+  absolute: `${DIR}/${path}`,
+  type,
+  ignored,
+})
+
+function mount(listing: Record<string, FileNode[]>, clicks: FileNode[] = []) {
+  const server = fakeServer({ "GET /global/health": { healthy: true } })
+  server.on("GET /file", () => {
+    const path = server.calls("GET /file").at(-1)?.get("path") ?? ""
+    return listing[path] ?? []
+  })
+  const platform = fakePlatform({ fetch: (input, init) => server.fetch(String(input), init) })
+  const history = createMemoryHistory()
+  history.set({ value: "/d2Vi/session/s1" })
+  let file!: FileValue
+  let sdk!: SDKValue
+  const Probe = () => {
+    file = useFile()
+    sdk = useSDK()
+    return null
+  }
+  const Root = (props: { children?: JSX.Element }) => (
+    <PlatformProvider value={platform}>
+      <LanguageProvider record={memoryRecord("en")}>
+        <ServerProvider defaultUrl={BASE_URL}>
+          <ServerKey>
+            <GlobalSDKProvider>
+              <SDKProvider directory={DIR}>{props.children}</SDKProvider>
+            </GlobalSDKProvider>
+          </ServerKey>
+        </ServerProvider>
+      </LanguageProvider>
+    </PlatformProvider>
+  )
+  const view = render(() => (
+    <MemoryRouter history={history} root={Root}>
+      <Route
+        path="/:dir/session/:id?"
+        component={() => (
+          <FileProvider>
+            <Probe />
+            <FileTree
+              path=""
+              modified={["src/new.ts"]}
+              kinds={new Map([["src/new.ts", "add"], ["src", "add"]])}
+              onFileClick={(clicked) => clicks.push(clicked)}
+            />
+          </FileProvider>
+        )}
+      />
+    </MemoryRouter>
+  ))
+  const row = (path: string) => view.container.querySelector<HTMLElement>(`[data-slot=file-tree-node][data-path="${path}"]`)
+  return { view, server, row, file: () => file, sdk: () => sdk, listed: () => server.calls("GET /file").map((q) => q.get("path")) }
+}
+
+describe("FileTree", () => {
+  const listing = () => ({
+    "": [node("src", "directory"), node("dist", "directory", true), node("README.md")],
+    src: [node("src/lib", "directory"), node("src/new.ts"), node("src/old.ts")],
+    "src/lib": [node("src/lib/deep.ts")],
+  })
+
+  it("lists the root at once and a folder only when it opens, indented by level", async () => {
+    const { row, listed } = mount(listing())
+    await waitFor(() => expect(row("README.md")).toBeTruthy())
+    expect(listed()).toEqual([""])
+    expect(row("src")!.style.paddingLeft).toBe("4px")
+    expect(row("README.md")!.style.paddingLeft).toBe("0px")
+
+    fireEvent.click(row("src")!)
+    await waitFor(() => expect(row("src/new.ts")).toBeTruthy())
+    fireEvent.click(row("src/lib")!)
+    await waitFor(() => expect(row("src/lib/deep.ts")).toBeTruthy())
+    expect(listed()).toEqual(["", "src", "src/lib"])
+    expect(row("src/lib/deep.ts")!.style.paddingLeft).toBe("8px")
+  })
+
+  it("marks changes, greys ignored folders and hands clicks and drags on", async () => {
+    const clicks: FileNode[] = []
+    const { row } = mount(listing(), clicks)
+    await waitFor(() => expect(row("src")).toBeTruthy())
+    fireEvent.click(row("src")!)
+    await waitFor(() => expect(row("src/new.ts")).toBeTruthy())
+    expect(row("src/new.ts")!.querySelector("[data-slot=file-tree-badge]")!.textContent).toBe("A")
+    expect(row("src/old.ts")!.querySelector("[data-slot=file-tree-badge]")).toBeNull()
+    expect(row("src")!.querySelector<HTMLElement>("[data-slot=file-tree-badge]")!.textContent).toBe("")
+    expect(row("dist")!.querySelector<HTMLElement>("[data-slot=file-tree-name]")!.style.color).toBe("var(--text-weaker)")
+
+    fireEvent.click(row("src/new.ts")!)
+    expect(clicks.map((clicked) => clicked.path)).toEqual(["src/new.ts"])
+
+    const data = new Map<string, string>()
+    const dataTransfer = {
+      setData: (type: string, value: string) => data.set(type, value),
+      setDragImage: () => {},
+      effectAllowed: "all",
+    }
+    fireEvent.dragStart(row("src/new.ts")!, { dataTransfer })
+    expect(Object.fromEntries(data)).toEqual({ "text/plain": "file:src/new.ts", "text/uri-list": "file://src/new.ts" })
+    expect(dataTransfer.effectAllowed).toBe("copy")
+  })
+
+  it("follows file-watcher events of its directory", async () => {
+    const files = listing()
+    const { row, sdk } = mount(files)
+    await waitFor(() => expect(row("src")).toBeTruthy())
+    fireEvent.click(row("src")!)
+    await waitFor(() => expect(row("src/old.ts")).toBeTruthy())
+
+    files.src = [node("src/lib", "directory"), node("src/new.ts")]
+    sdk().event.emit("file.watcher.updated", {
+      type: "file.watcher.updated",
+      properties: { file: `${DIR}/src/old.ts`, event: "unlink" },
+    })
+    await waitFor(() => expect(row("src/old.ts")).toBeNull())
+
+    files[""] = [...files[""]!, node("added.md")]
+    sdk().event.emit("file.watcher.updated", {
+      type: "file.watcher.updated",
+      properties: { file: `${DIR}/.git/added.md`, event: "add" },
+    })
+    sdk().event.emit("file.watcher.updated", { type: "file.watcher.updated", properties: { file: `${DIR}/added.md`, event: "add" } })
+    await waitFor(() => expect(row("added.md")).toBeTruthy())
+  })
+})

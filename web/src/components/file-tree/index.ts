@@ -1,0 +1,2 @@
+export { FileTree, type FileTreeProps } from "./file-tree"
+export type { ChangeKind } from "./tree-model"
