@@ -3,7 +3,8 @@
 
 import { useParams } from "@solidjs/router"
 import { lazy, Show } from "solid-js"
-import { CommentsSeam, FileSeam, PromptSeam, TerminalSeam } from "../context/seams"
+import { CommentsSeam, FileSeam, PromptSeam } from "../context/seams"
+import { TerminalProvider } from "../context/terminal"
 
 const Session = lazy(() => import("./session"))
 
@@ -12,7 +13,7 @@ export function SessionRoute() {
   return (
     <Show when={params.id ?? "new"} keyed>
       {(_id) => (
-        <TerminalSeam>
+        <TerminalProvider>
           <FileSeam>
             <PromptSeam>
               <CommentsSeam>
@@ -20,7 +21,7 @@ export function SessionRoute() {
               </CommentsSeam>
             </PromptSeam>
           </FileSeam>
-        </TerminalSeam>
+        </TerminalProvider>
       )}
     </Show>
   )
