@@ -7,6 +7,7 @@ const fixtures = {
   markdownUrl: fileURLToPath(new URL("./markdown/vite.config.ts", import.meta.url)),
   codeViewsUrl: fileURLToPath(new URL("./code-views/vite.config.ts", import.meta.url)),
   layoutUrl: fileURLToPath(new URL("./layout/vite.config.ts", import.meta.url)),
+  terminalUrl: fileURLToPath(new URL("./terminal/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -19,6 +20,8 @@ declare module "vitest" {
     codeViewsUrl: string
     /** Address of the Layout context's fixture page. */
     layoutUrl: string
+    /** Address of the terminal panel's fixture page (it needs a stand-in's address in its query). */
+    terminalUrl: string
   }
 }
 
