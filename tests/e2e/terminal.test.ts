@@ -62,8 +62,14 @@ describe("the terminal in the application", () => {
       project,
       port,
     )
-    await waitOnPage(running, `return !!document.querySelector('[data-slot=home-project][data-directory="' + args[0] + '"]')`, 20_000, project)
-    await running.session.execute(`document.querySelector('[data-slot=home-project][data-directory="' + args[0] + '"]').click()`, project)
+    // A relaunch may come back on the project's page by itself; otherwise it is opened from home.
+    await waitOnPage(
+      running,
+      `return location.pathname === "/${segment}/session" || !!document.querySelector('[data-slot=home-project][data-directory="' + args[0] + '"]')`,
+      20_000,
+      project,
+    )
+    await running.session.execute(`document.querySelector('[data-slot=home-project][data-directory="' + args[0] + '"]')?.click()`, project)
     await waitOnPage(running, `return location.pathname === "/${segment}/session"`, 10_000)
   }
 

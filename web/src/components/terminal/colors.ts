@@ -43,3 +43,25 @@ export function terminalColors(mode: "light" | "dark", tokens?: ReadonlyMap<stri
     selectionBackground: rgba(foreground, alpha) ?? rgba(fallback.foreground, alpha)!,
   }
 }
+
+const RGB = /^rgba?\(\s*([\d.]+)[,\s]+([\d.]+)[,\s]+([\d.]+)(?:\s*[,/]\s*([\d.]+%?))?\s*\)$/i
+
+function hex(channels: number[]): string {
+  return `#${channels.map((c) => Math.round(Math.max(0, Math.min(255, c))).toString(16).padStart(2, "0")).join("")}`
+}
+
+/**
+ * A computed CSS colour ("rgb(...)" or "rgba(...)") as an opaque "#" colour, a translucent one laid
+ * over `under` (itself a "#" colour); undefined for anything else or a fully transparent colour.
+ */
+export function opaqueHex(computed: string, under = "#000000"): string | undefined {
+  const match = RGB.exec(computed.trim())
+  if (!match) return HEX.test(computed.trim()) ? computed.trim() : undefined
+  const [r, g, b] = [match[1], match[2], match[3]].map(Number) as [number, number, number]
+  const alphaText = match[4]
+  const alpha = alphaText === undefined ? 1 : alphaText.endsWith("%") ? Number.parseFloat(alphaText) / 100 : Number(alphaText)
+  if (!(alpha > 0)) return undefined
+  if (alpha >= 1) return hex([r, g, b])
+  const base = rgba(under, 1)?.match(/\d+/g)?.map(Number) ?? [0, 0, 0]
+  return hex([r, g, b].map((c, i) => c * alpha + base[i]! * (1 - alpha)))
+}

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest"
 import { dict } from "../../i18n/en"
 import { resolveTemplate } from "../../i18n/translate"
-import { terminalColors } from "./colors"
+import { opaqueHex, terminalColors } from "./colors"
 import { loadEmulator } from "./emulator"
 import { terminalKeyAction } from "./keys"
 import { terminalTabLabel } from "./label"
@@ -187,5 +187,18 @@ describe("loadEmulator", () => {
     await expect(loadEmulator(working)).resolves.toBe(modules)
     await expect(loadEmulator(failing)).resolves.toBe(modules)
     expect(working).toHaveBeenCalledTimes(1)
+  })
+})
+
+describe("opaqueHex", () => {
+  it.each([
+    ["rgb(212, 212, 212)", undefined, "#d4d4d4"],
+    ["rgba(255, 255, 255, 0.5)", "#000000", "#808080"],
+    ["rgb(255 255 255 / 50%)", "#000000", "#808080"],
+    ["rgba(0, 0, 0, 0)", undefined, undefined],
+    ["#abcdef", undefined, "#abcdef"],
+    ["var(--x)", undefined, undefined],
+  ])("%s over %s is %s", (computed, under, expected) => {
+    expect(opaqueHex(computed, under)).toBe(expected)
   })
 })

@@ -12,7 +12,7 @@ import { useSDK } from "../../context/sdk"
 import { useServer } from "../../context/server"
 import { useSettings } from "../../context/settings"
 import type { RecordUpdate, TerminalRecord } from "../../context/terminal"
-import { terminalColors } from "./colors"
+import { opaqueHex, terminalColors } from "./colors"
 import { copyText } from "./copy"
 import { type Emulator, loadEmulator } from "./emulator"
 import { terminalKeyAction } from "./keys"
@@ -46,11 +46,30 @@ export function Terminal(props: TerminalViewProps) {
   const language = useLanguage()
   let container!: HTMLDivElement
 
+  // Theme tokens may refer to other custom properties; the emulator needs plain colours, so
+  // each is resolved by the document's own styles.
+  const resolve = (value: string | undefined, under?: string): string | undefined => {
+    if (!value || typeof document === "undefined") return undefined
+    const probe = document.createElement("span")
+    probe.style.display = "none"
+    probe.style.color = value
+    document.body.appendChild(probe)
+    const computed = probe.style.color ? getComputedStyle(probe).color : ""
+    probe.remove()
+    return opaqueHex(computed, under)
+  }
   const colors = createMemo(() => {
     const mode = theme.mode()
     const active = theme.themes()[theme.themeId()]
     const variant = active?.[mode]
-    return terminalColors(mode, variant?.seeds ? resolveThemeVariant(variant, mode === "dark") : undefined)
+    if (!variant?.seeds) return terminalColors(mode)
+    const tokens = resolveThemeVariant(variant, mode === "dark")
+    const background = resolve(tokens.get("background-stronger"))
+    const foreground = resolve(tokens.get("text-stronger") ?? tokens.get("text-strong"), background)
+    const resolved = new Map<string, string>()
+    if (background) resolved.set("background-stronger", background)
+    if (foreground) resolved.set("text-stronger", foreground)
+    return terminalColors(mode, resolved)
   })
 
   onMount(() => {
