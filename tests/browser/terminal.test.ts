@@ -116,7 +116,7 @@ describe("a socket that is cut", () => {
   let standin: Standin
 
   beforeAll(async () => {
-    standin = await startStandin({ LARKSPAN_STANDIN_PTY_DROP_AFTER_MS: "2500" })
+    standin = await startStandin({ LARKSPAN_STANDIN_PTY_DROP_AFTER_MS: "4000" })
   })
   afterAll(async () => {
     await standin?.dispose()
@@ -126,6 +126,7 @@ describe("a socket that is cut", () => {
     const { page } = await openPage(standin)
     await newTab(page)
     const [old] = await ids(page)
+    await waitForScreen(page, /[#$] $/m)
     await page.locator("#terminal-panel [data-component=terminal]").first().click()
     await page.keyboard.type("echo kept-$((2*3))\n")
     await waitForScreen(page, /^kept-6/m)

@@ -82,7 +82,10 @@ describe("the terminal in the application", () => {
   }, 90_000)
   afterAll(async () => {
     await app?.stop()
-    rmSync(root, { recursive: true, force: true })
+    // The web view's processes may still be writing their caches: a leftover folder is no failure.
+    try {
+      rmSync(root, { recursive: true, force: true })
+    } catch {}
   })
 
   let pid = ""
@@ -137,6 +140,9 @@ describe("the terminal in the application", () => {
     let running = app!
     await type(running.session, `echo before-restart-$((40+2))${ENTER}`)
     await screenContains(running, /^before-restart-42/m)
+    const oldPty = await running.session.execute<string>(
+      "return document.querySelector('#terminal-panel [data-component=terminal-tab]').dataset.terminalId",
+    )
     // Closing the panel saves the screen; the store writes it out shortly after.
     await pressWithControl(running.session, "`")
     await waitOnPage(running, "return !document.getElementById('terminal-panel')")
@@ -147,6 +153,9 @@ describe("the terminal in the application", () => {
     await openProject(running)
     await pressWithControl(running.session, "`")
     await waitOnPage(running, "return !!document.querySelector('#terminal-panel [data-component=terminal] textarea')", 30_000)
+    await screenContains(running, /^before-restart-42/m)
+    // The old shell is gone with the old server: the tab gets a new PTY, and its view a new id.
+    await waitOnPage(running, `return document.querySelector("#terminal-panel [data-slot=terminal-wrapper]")?.id === "terminal-wrapper-" + args[0] ? false : true`, 20_000, oldPty)
     await screenContains(running, /^before-restart-42/m)
     await waitOnPage(running, inputFocused)
     const fresh = await run(running, "restarted", "$$")

@@ -82,6 +82,8 @@ export function Terminal(props: TerminalViewProps) {
     let failed = false
     let emulator: Emulator | undefined
     let serialize: (() => string) | undefined
+    // Writes are parsed later: until the saved screen is on the emulator, it is what stays saved.
+    let restoring = Boolean(record.buffer)
 
     const fail = () => {
       if (failed || disposed) return
@@ -94,7 +96,7 @@ export function Terminal(props: TerminalViewProps) {
       if (!emulator) return
       let buffer = ""
       try {
-        buffer = serialize?.() ?? ""
+        buffer = restoring ? (record.buffer ?? "") : (serialize?.() ?? "")
       } catch {
         buffer = ""
       }
@@ -181,7 +183,11 @@ export function Terminal(props: TerminalViewProps) {
       window.addEventListener("resize", refit)
       teardown.push(() => window.removeEventListener("resize", refit))
 
-      if (record.buffer) term.write(record.buffer, () => term.scrollToLine(record.scrollY ?? 0))
+      if (record.buffer)
+        term.write(record.buffer, () => {
+          restoring = false
+          term.scrollToLine(record.scrollY ?? 0)
+        })
       term.focus()
       setTimeout(() => {
         if (!disposed) term.textarea?.focus()
