@@ -126,7 +126,7 @@ describe("a socket that is cut", () => {
     const { page } = await openPage(standin)
     await newTab(page)
     const [old] = await ids(page)
-    await waitForScreen(page, /[#$] $/m)
+    await waitForScreen(page, /[#$][\s\u00a0]*$/m)
     await page.locator("#terminal-panel [data-component=terminal]").first().click()
     await page.keyboard.type("echo kept-$((2*3))\n")
     await waitForScreen(page, /^kept-6/m)
