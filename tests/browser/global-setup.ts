@@ -11,6 +11,7 @@ const fixtures = {
   modelPopoverUrl: fileURLToPath(new URL("./model-popover/vite.config.ts", import.meta.url)),
   scrollingUrl: fileURLToPath(new URL("./scrolling/vite.config.ts", import.meta.url)),
   commandsUrl: fileURLToPath(new URL("./commands/vite.config.ts", import.meta.url)),
+  terminalUrl: fileURLToPath(new URL("./terminal/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -31,6 +32,8 @@ declare module "vitest" {
     scrollingUrl: string
     /** Address of the Command context's fixture page (palette, shortcuts, release notes). */
     commandsUrl: string
+    /** Address of the terminal panel's fixture page (it needs a stand-in's address in its query). */
+    terminalUrl: string
   }
 }
 

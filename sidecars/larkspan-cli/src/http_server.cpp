@@ -270,6 +270,9 @@ static asio::awaitable<void> session(App& app, tcp::socket socket) {
       res = unauthorized();
       extra = cors_headers(origin);
       extra.push_back(kChallenge);
+    } else if (upgrade && !origin.empty() && !origin_allowed(origin)) {
+      // A page of another site must not drive a shell with the credentials its browser holds.
+      res = Response::error(403, "Forbidden", "Sockets are not opened for the origin " + origin);
     } else if (upgrade) {
       if (r.segments.size() == 3 && r.segments[0] == "pty" && r.segments[2] == "connect" && req.method() == http::verb::get) {
         co_await serve_pty_socket(app, std::move(stream), std::move(req), r.segments[1]);

@@ -98,6 +98,7 @@ json PtyManager::create(const std::string& directory, const json& body) {
   pty->pid = pid;
   pty->fd = master;
   pty->sd = std::make_unique<asio::posix::stream_descriptor>(app_.io, master);
+  pty->resume = std::make_unique<asio::steady_timer>(app_.io);
   ptys_[pty->id] = pty;
   asio::co_spawn(app_.io, read_loop(pty), asio::detached);
   auto info = pty->info();
@@ -130,6 +131,7 @@ bool PtyManager::remove(const std::string& id) {
   if (it == ptys_.end()) return false;
   auto pty = it->second;
   ptys_.erase(it);
+  if (pty->resume) pty->resume->cancel();
   if (pty->running && pty->pid > 0) {
     ::kill(-pty->pid, SIGHUP);
     ::kill(pty->pid, SIGHUP);
@@ -163,7 +165,10 @@ void PtyManager::write(Pty& pty, const std::string& data) {
 
 std::shared_ptr<PtyClient> PtyManager::attach(Pty& pty) {
   auto c = std::make_shared<PtyClient>(app_.io);
-  if (!pty.replay.empty()) c->out.push_back(pty.replay);
+  if (!pty.replay.empty()) {
+    c->out.push_back(pty.replay);
+    c->queued = pty.replay.size();
+  }
   if (!pty.running) c->ended = true;
   pty.clients.push_back(c);
   return c;
@@ -171,11 +176,28 @@ std::shared_ptr<PtyClient> PtyManager::attach(Pty& pty) {
 
 void PtyManager::detach(Pty& pty, const std::shared_ptr<PtyClient>& client) {
   std::erase(pty.clients, client);
+  if (pty.resume) pty.resume->cancel();
+}
+
+void PtyManager::drained(Pty& pty, PtyClient& client, std::size_t bytes) {
+  client.queued -= std::min(bytes, client.queued);
+  if (client.queued < kQueueLimit && pty.resume) pty.resume->cancel();
+}
+
+static bool some_socket_full(const Pty& pty) {
+  for (auto& c : pty.clients)
+    if (c->queued >= PtyManager::kQueueLimit) return true;
+  return false;
 }
 
 asio::awaitable<void> PtyManager::read_loop(std::shared_ptr<Pty> pty) {
   char buf[16384];
   for (;;) {
+    // A removed PTY is read to its end whatever its sockets hold, so that its shell is reaped.
+    while (some_socket_full(*pty) && pty->fd >= 0 && ptys_.count(pty->id)) {
+      pty->resume->expires_at(asio::steady_timer::time_point::max());
+      co_await pty->resume->async_wait(asio::as_tuple(asio::use_awaitable));
+    }
     auto [ec, n] = co_await pty->sd->async_read_some(asio::buffer(buf), asio::as_tuple(asio::use_awaitable));
     if (n > 0) {
       std::string text = sanitize_utf8(std::string_view(buf, n), &pty->utf8_carry);
@@ -188,6 +210,7 @@ asio::awaitable<void> PtyManager::read_loop(std::shared_ptr<Pty> pty) {
         }
         for (auto& c : pty->clients) {
           c->out.push_back(text);
+          c->queued += text.size();
           c->wake.cancel();
         }
       }

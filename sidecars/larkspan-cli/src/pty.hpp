@@ -19,6 +19,7 @@ struct App;
 struct PtyClient {
   explicit PtyClient(boost::asio::io_context& io) : wake(io) {}
   std::deque<std::string> out;
+  std::size_t queued = 0;  // bytes in `out`
   boost::asio::steady_timer wake;
   bool ended = false;  // the PTY ended or was removed: close with 1000
 };
@@ -35,6 +36,8 @@ struct Pty {
   std::string utf8_carry;
   std::unique_ptr<boost::asio::posix::stream_descriptor> sd;
   std::vector<std::shared_ptr<PtyClient>> clients;
+  // Woken when a socket's queue drains, while reading waits for a slow socket.
+  std::unique_ptr<boost::asio::steady_timer> resume;
   nlohmann::json info() const;
 };
 
@@ -50,9 +53,16 @@ class PtyManager {
   void write(Pty& pty, const std::string& data);
   std::shared_ptr<PtyClient> attach(Pty& pty);
   void detach(Pty& pty, const std::shared_ptr<PtyClient>& client);
+  // A socket took `bytes` off its queue to send them.
+  void drained(Pty& pty, PtyClient& client, std::size_t bytes);
   void kill_all();
 
-  static constexpr std::size_t kReplayBytes = 64 * 1024;
+  // The replay must fit in the 16,384-character tail that a reconnecting page keeps, or the page
+  // cannot find where its saved screen ends in it.
+  static constexpr std::size_t kReplayBytes = 16 * 1024;
+  // Reading a PTY stops while one of its sockets has this much waiting, so that a flood of output
+  // is held back by the shell's own writes instead of growing in memory.
+  static constexpr std::size_t kQueueLimit = 1024 * 1024;
 
  private:
   boost::asio::awaitable<void> read_loop(std::shared_ptr<Pty> pty);

@@ -42,6 +42,17 @@ asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http:
   auto client = app.ptys->attach(*pty);
   auto gone = std::make_shared<bool>(false);
 
+  // Test fault: the connection is cut without a close frame, as a dropped network would.
+  if (app.faults.pty_drop_after_ms > 0) {
+    auto cut = std::make_shared<asio::steady_timer>(ws->get_executor());
+    cut->expires_after(std::chrono::milliseconds(app.faults.pty_drop_after_ms));
+    cut->async_wait([ws, cut](boost::system::error_code ec) {
+      if (ec) return;
+      boost::system::error_code ignore;
+      beast::get_lowest_layer(*ws).socket().close(ignore);
+    });
+  }
+
   // Input: every text message goes to the terminal.
   asio::co_spawn(
       ws->get_executor(),
@@ -75,6 +86,7 @@ asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http:
       chunk += client->out.front();
       client->out.pop_front();
     }
+    app.ptys->drained(*pty, *client, chunk.size());
     auto [ec, n] = co_await ws->async_write(asio::buffer(chunk), asio::as_tuple(asio::use_awaitable));
     if (ec) break;
   }

@@ -452,15 +452,17 @@ struct WsClient::Impl {
   beast::flat_buffer buf;
 };
 
-WsClient::WsClient(unsigned short port, const std::string& target, std::optional<std::string> authorization)
+WsClient::WsClient(unsigned short port, const std::string& target, std::optional<std::string> authorization,
+                   std::map<std::string, std::string> headers)
     : impl_(std::make_unique<Impl>()) {
   boost::system::error_code ec;
   auto& sock = impl_->ws.next_layer();
   sock.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
   if (ec) return;
   set_timeout(sock.native_handle(), 5000);
-  impl_->ws.set_option(websocket::stream_base::decorator([authorization](websocket::request_type& req) {
+  impl_->ws.set_option(websocket::stream_base::decorator([authorization, headers](websocket::request_type& req) {
     if (authorization) req.set(http::field::authorization, *authorization);
+    for (auto& [name, value] : headers) req.set(name, value);
   }));
   websocket::response_type res;
   impl_->ws.handshake(res, "127.0.0.1:" + std::to_string(port), target, ec);

@@ -119,7 +119,8 @@ class SseClient {
 class WsClient {
  public:
   // Connects to `target` with an optional Authorization header; `ok` tells the upgrade's outcome.
-  WsClient(unsigned short port, const std::string& target, std::optional<std::string> authorization);
+  WsClient(unsigned short port, const std::string& target, std::optional<std::string> authorization,
+           std::map<std::string, std::string> headers = {});
   ~WsClient();
   bool ok() const { return ok_; }
   int http_status() const { return http_status_; }

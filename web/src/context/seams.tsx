@@ -35,36 +35,6 @@ export function AppShellSeam(props: Children) {
 // Each seam below offers the members of its real context that the session page uses, with the
 // real context's names and shapes; a test passes its own value through the seam's `value`.
 
-/** One terminal tab as the Terminal context keeps it. */
-export interface TerminalSeamRecord {
-  id: string
-  title: string
-  titleNumber?: number
-}
-export interface TerminalSeamValue {
-  ready(): boolean
-  all(): TerminalSeamRecord[]
-  active(): string | undefined
-  new: () => void | Promise<void>
-  open(id: string): void
-  close(id: string): void
-  move(id: string, index: number): void
-}
-const inertTerminal: TerminalSeamValue = {
-  ready: () => false,
-  all: () => [],
-  active: () => undefined,
-  new: () => undefined,
-  open: () => undefined,
-  close: () => undefined,
-  move: () => undefined,
-}
-const TerminalSeamContext = createContext<TerminalSeamValue>(inertTerminal)
-/** Stands for the Terminal context (never ready, no terminals). */
-export function TerminalSeam(props: Children & { value?: TerminalSeamValue }) {
-  return <TerminalSeamContext.Provider value={props.value ?? inertTerminal}>{props.children}</TerminalSeamContext.Provider>
-}
-export const useTerminalSeam = () => useContext(TerminalSeamContext)
 
 /** A context item of the prompt: a file, with a selection and a comment when it came from one. */
 export interface PromptContextItem {

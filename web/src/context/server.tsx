@@ -176,6 +176,8 @@ export function createServer(props: ServerProps) {
   return {
     ready: () => loaded() && active() !== "",
     healthy,
+    /** The address of the server that the shell started, when it did (its credentials go only there). */
+    sidecarUrl: () => (props.isSidecar ? normalizeServerUrl(props.defaultUrl) : undefined),
     isLocal: () => key() === "local",
     url: active,
     name: () => serverDisplayName(active()),

@@ -5,14 +5,15 @@
 import { lazy } from "solid-js"
 import { CommentsProvider } from "../context/comments"
 import { FileProvider } from "../context/file"
-import { PromptSeam, TerminalSeam } from "../context/seams"
+import { PromptSeam } from "../context/seams"
+import { TerminalProvider } from "../context/terminal"
 import { SessionCommandsSeam } from "../context/seams-commands"
 
 const Session = lazy(() => import("./session"))
 
 export function SessionRoute() {
   return (
-    <TerminalSeam>
+    <TerminalProvider>
       <FileProvider>
         <PromptSeam>
           <CommentsProvider>
@@ -21,6 +22,6 @@ export function SessionRoute() {
           </CommentsProvider>
         </PromptSeam>
       </FileProvider>
-    </TerminalSeam>
+    </TerminalProvider>
   )
 }

@@ -9,7 +9,9 @@ import { ResizeHandle } from "@larkspan/ui/resize-handle"
 import { showToast } from "@larkspan/ui/toast"
 import { useNavigate, useParams } from "@solidjs/router"
 import { batch, createEffect, createMemo, createSignal, on, onCleanup, Show, untrack } from "solid-js"
+import { TerminalPanel } from "../components/terminal/terminal-panel"
 import { MessageTimeline } from "../components/timeline/message-timeline"
+import { useCommand } from "../context/command"
 import type { SelectedLineRange } from "@larkspan/ui/code"
 import { useComments } from "../context/comments"
 import { useFile } from "../context/file"
@@ -17,7 +19,8 @@ import { useLanguage } from "../context/language"
 import { useLayout } from "../context/layout"
 import { useLocal } from "../context/local"
 import { useSDK } from "../context/sdk"
-import { usePromptSeam, useTerminalSeam } from "../context/seams"
+import { usePromptSeam } from "../context/seams"
+import { useTerminal } from "../context/terminal"
 import { useSync } from "../context/sync"
 import type { UserMessage } from "../sdk"
 import { createSessionActions } from "./session/actions"
@@ -33,7 +36,6 @@ import {
   SessionMobileTabs,
   SessionPromptDock,
   SessionSidePanel,
-  TerminalPanel,
 } from "./session/placeholders"
 import { previewOfLines, type PromptSelection, promptPreviewText, selectionFromLines } from "./session/selection"
 import { createPageStores } from "./session/stores"
@@ -64,7 +66,8 @@ export default function Page() {
   const sdk = useSDK()
   const language = useLanguage()
   const dialog = useDialog()
-  const terminal = useTerminalSeam()
+  const terminal = useTerminal()
+  const command = useCommand()
   const file = useFile()
   const prompt = usePromptSeam()
   const comments = useComments()
@@ -474,13 +477,13 @@ export default function Page() {
         resize={layout.terminal.resize}
         close={view.terminal.close}
         terminal={terminal}
-        t={t}
+        language={language}
+        command={{ keybind: (id) => command.keybind(id) }}
         handoff={terminalHandoff(directoryKey())}
-        label={terminalLabel}
         activeTerminalDraggable={state.activeTerminalDraggable}
-        onDragStart={terminalDrag.onDragStart}
-        onDragOver={terminalDrag.onDragOver}
-        onDragEnd={terminalDrag.onDragEnd}
+        onTerminalDragStart={terminalDrag.onDragStart}
+        onTerminalDragOver={terminalDrag.onDragOver}
+        onTerminalDragEnd={terminalDrag.onDragEnd}
         onCloseTab={terminalDrag.onCloseTab}
       />
     </div>

@@ -9,7 +9,6 @@ import { ResizeHandle } from "@larkspan/ui/resize-handle"
 import { For, Show } from "solid-js"
 import { useSDK } from "../../context/sdk"
 import type { SelectedLineRange } from "@larkspan/ui/code"
-import type { TerminalSeamValue } from "../../context/seams"
 import type { PermissionRequest, PermissionResponse, QuestionRequest } from "../../sdk"
 import { SortableTabs } from "./sortable-tabs"
 import { SessionFiles } from "../../components/file-tabs/session-files"
@@ -180,73 +179,3 @@ export function SessionSidePanel(props: SessionSidePanelProps) {
   )
 }
 
-export interface TerminalPanelProps {
-  open: boolean
-  height: number
-  resize: (height: number) => void
-  close: () => void
-  terminal: TerminalSeamValue
-  t: Translate
-  /** The last known tab labels, shown while the terminal list loads. */
-  handoff: string[]
-  label: (record: { title: string; titleNumber?: number }) => string
-  activeTerminalDraggable: string | undefined
-  onDragStart: (id: string) => void
-  onDragOver: (dragged: string, over: string) => void
-  onDragEnd: () => void
-  onCloseTab: () => void
-}
-
-/** Stands for `TerminalPanel`: its tabs and one plain input per terminal. */
-export function TerminalPanel(props: TerminalPanelProps) {
-  const labelOf = (id: string) => {
-    const record = props.terminal.all().find((entry) => entry.id === id)
-    return record ? props.label(record) : id
-  }
-  return (
-    <Show when={props.open}>
-      <section data-component="terminal-panel" class="relative flex shrink-0 flex-col border-t" style={{ height: `${props.height}px` }}>
-        <ResizeHandle direction="vertical" size={props.height} min={100} max={window.innerHeight * 0.6} onResize={(size) => props.resize(size)} />
-        <div role="tablist" class="flex items-center gap-1 px-2">
-          <Show
-            when={props.terminal.ready()}
-            fallback={<For each={props.handoff}>{(label) => <span role="tab" class="text-xs">{label}</span>}</For>}
-          >
-            <SortableTabs
-              ids={props.terminal.all().map((record) => record.id)}
-              tab={(id) => (
-                <span role="tab" class="flex items-center gap-1 text-xs">
-                  <button type="button" onClick={() => props.terminal.open(id)}>
-                    {labelOf(id)}
-                  </button>
-                  <IconButton
-                    icon="close-small"
-                    variant="ghost"
-                    aria-label={props.t("terminal.close")}
-                    onClick={() => {
-                      props.onCloseTab()
-                      props.terminal.close(id)
-                    }}
-                  />
-                </span>
-              )}
-              onDragStart={props.onDragStart}
-              onDragOver={props.onDragOver}
-              onDragEnd={props.onDragEnd}
-            />
-          </Show>
-          <IconButton icon="close" variant="ghost" class="ml-auto" aria-label={props.t("command.terminal.toggle")} onClick={() => props.close()} />
-        </div>
-        <For each={props.terminal.all()}>
-          {(record) => (
-            <div id={`terminal-wrapper-${record.id}`} class="min-h-0 flex-1" hidden={props.terminal.active() !== record.id}>
-              <div data-component="terminal" tabIndex={-1} class="h-full">
-                <textarea aria-label={props.label(record)} class="h-full w-full resize-none bg-transparent font-mono text-xs" />
-              </div>
-            </div>
-          )}
-        </For>
-      </section>
-    </Show>
-  )
-}

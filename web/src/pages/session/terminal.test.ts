@@ -1,7 +1,7 @@
 import { createRoot, createSignal } from "solid-js"
 import { createStore } from "solid-js/store"
 import { afterEach, describe, expect, it } from "vitest"
-import type { TerminalSeamRecord, TerminalSeamValue } from "../../context/seams"
+import type { TerminalTab, TerminalTabs } from "./terminal"
 import { createPageStores } from "./stores"
 import { createTerminalCoordination, focusTerminalById, terminalTabLabel } from "./terminal"
 
@@ -13,10 +13,10 @@ afterEach(() => {
 
 /** A Terminal context over a store; `new` adds a tab at once, as a quick server would. */
 function fakeTerminal() {
-  const [state, setState] = createStore<{ all: TerminalSeamRecord[]; active?: string }>({ all: [] })
+  const [state, setState] = createStore<{ all: TerminalTab[]; active?: string }>({ all: [] })
   let count = 0
   const created: string[] = []
-  const value: TerminalSeamValue = {
+  const value: TerminalTabs = {
     ready: () => true,
     all: () => state.all,
     active: () => state.active,

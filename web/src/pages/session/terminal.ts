@@ -2,8 +2,25 @@
 // with its last tab, focusing the active terminal, and dragging tabs.
 
 import { createEffect, on, onCleanup } from "solid-js"
-import type { TerminalSeamValue } from "../../context/seams"
 import type { PageStores } from "./stores"
+
+/** One terminal tab, as the Terminal context keeps it. */
+export interface TerminalTab {
+  id: string
+  title: string
+  titleNumber?: number
+}
+
+/** What the page's coordination uses of the Terminal context. */
+export interface TerminalTabs {
+  ready(): boolean
+  all(): TerminalTab[]
+  active(): string | undefined
+  new: () => void | Promise<void>
+  open(id: string): void
+  close(id: string): void
+  move(id: string, index: number): void
+}
 
 /** Focuses a terminal's input; answers whether the terminal is on the page. */
 export function focusTerminalById(id: string): boolean {
@@ -22,7 +39,7 @@ export function focusTerminalById(id: string): boolean {
 }
 
 export interface TerminalCoordinationDeps {
-  terminal: TerminalSeamValue
+  terminal: TerminalTabs
   stores: PageStores
   /** The panel is open (the view's terminal flag). */
   opened: () => boolean

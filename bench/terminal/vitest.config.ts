@@ -1,0 +1,13 @@
+import { defineConfig } from "vitest/config"
+
+// The terminal benchmark: floods through the stand-in into the panel, beside the bare emulator,
+// in Chromium. It prints figures and asserts nothing about them.
+export default defineConfig({
+  test: {
+    include: ["bench/terminal/**/*.run.ts"],
+    environment: "node",
+    testTimeout: 900_000,
+    hookTimeout: 120_000,
+    fileParallelism: false,
+  },
+})
