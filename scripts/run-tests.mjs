@@ -4,6 +4,8 @@ import { existsSync, mkdirSync, readFileSync } from "node:fs"
 import { join } from "node:path"
 
 const buildDir = process.env.LARKSPAN_BUILD_DIR ?? "build"
+// The stand-in server, for the browser tests that talk to a real server and for its client tests.
+const standin = join(process.cwd(), buildDir, "bin/larkspan-cli")
 const reports = join(buildDir, "reports")
 mkdirSync(reports, { recursive: true })
 const needsDisplay = !process.env.DISPLAY
@@ -45,12 +47,13 @@ const suites = [
   ],
   ["front-end type check", singleCheck("npx", ["tsc", "--noEmit", "-p", "."])],
   ["front-end units", vitestSuite("unit", null)],
-  ["browser tests", existsSync("vitest.browser.config.ts") ? vitestSuite("browser", "vitest.browser.config.ts") : null],
+  [
+    "browser tests",
+    existsSync("vitest.browser.config.ts") ? vitestSuite("browser", "vitest.browser.config.ts", { LARKSPAN_CLI_BIN: standin }) : null,
+  ],
   [
     "stand-in server client",
-    existsSync("vitest.sidecar.config.ts")
-      ? vitestSuite("sidecar", "vitest.sidecar.config.ts", { LARKSPAN_CLI_BIN: join(process.cwd(), buildDir, "bin/larkspan-cli") })
-      : null,
+    existsSync("vitest.sidecar.config.ts") ? vitestSuite("sidecar", "vitest.sidecar.config.ts", { LARKSPAN_CLI_BIN: standin }) : null,
   ],
   ["end to end", vitestSuite("e2e", "vitest.e2e.config.ts", { LARKSPAN_BIN_DIR: join(process.cwd(), buildDir, "bin") }, true)],
   ["windows sources (mingw)", singleCheck("bash", ["scripts/check-windows.sh"])],
