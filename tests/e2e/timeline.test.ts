@@ -72,7 +72,8 @@ async function openSession(sessionID: string): Promise<void> {
     `history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`,
     path,
   )
-  await waitOnPage(app, `return document.querySelector('[data-component=session-page][data-session="' + args[0] + '"] [data-component=message-timeline]') !== null`, 20_000, sessionID)
+  // A session without a turn yet shows an empty content area; its timeline comes with the first prompt.
+  await waitOnPage(app, `return document.querySelector('[data-component=session-page][data-session="' + args[0] + '"]') !== null`, 20_000, sessionID)
 }
 
 const idle = (sessionID: string, timeoutMs = 30_000) =>
@@ -159,9 +160,10 @@ describe("the message timeline in the application", () => {
 
     await startPrompt(session.id, "subagent retry slow")
     const turn = await newestTurn(2)
-    // Open the steps, so that every streamed part lands in the column.
-    await waitOnPage(app, `return document.querySelector(args[0] + " [data-slot=session-turn-collapsible-trigger-content]") !== null`, 10_000, turn)
-    await app.session.execute(`document.querySelector(args[0] + " [data-slot=session-turn-collapsible-trigger-content]").click()`, turn)
+    // The page opens the newest working turn's steps itself, so every streamed part lands in the
+    // column; a click on its prompt is the user's click into the column.
+    await waitOnPage(app, `return document.querySelector(args[0] + " [data-slot=session-turn-collapsible-content-inner]") !== null`, 10_000, turn)
+    await app.session.execute(`document.querySelector(args[0] + " [data-slot=session-turn-message-container]").click()`, turn)
     // A click into the column stops the following; the jump button appears as the steps grow and
     // brings it back.
     await waitOnPage(app, `return document.querySelector("[data-slot=message-timeline-jump]") !== null`, 30_000)
@@ -228,6 +230,8 @@ describe("the message timeline in the application", () => {
   it("edits the title in place, also from the More menu's Rename", async () => {
     const session = await request<{ id: string }>("POST", "/session", { title: "Before the rename" })
     await openSession(session.id)
+    // The header belongs to the timeline, which a session shows from its first turn on.
+    await runTurn(session.id, "quick", 1)
     const title = "[data-component=session-timeline-header] [data-slot=session-timeline-title]"
     const input = "[data-slot=session-timeline-title-input]"
     await waitOnPage(app, `return document.querySelector(args[0])?.textContent === "Before the rename"`, 10_000, title)
@@ -291,10 +295,9 @@ describe("the message timeline in the application", () => {
     expect(light.placeholder).toBe(true)
     await screenshot(app, "timeline-markdown-light")
     // A code block's copy button writes the clipboard and says so.
-    await app.session.execute(
-      `document.querySelector(args[0] + " [data-slot=session-turn-markdown] [data-slot=markdown-copy-button]").click()`,
-      turn,
-    )
+    const copyButton = `document.querySelector(args[0] + " [data-slot=session-turn-markdown] [data-slot=markdown-copy-button]")`
+    await waitOnPage(app, `return ${copyButton} !== null`, 10_000, turn)
+    await app.session.execute(`${copyButton}.click()`, turn)
     await waitOnPage(
       app,
       `return document.querySelector(args[0] + " [data-slot=session-turn-markdown] [data-slot=markdown-copy-button][data-copied]") !== null`,

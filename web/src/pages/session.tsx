@@ -280,6 +280,11 @@ export default function Page() {
   })
   // Follows the newest turn while the agent works, until the user scrolls away or clicks into it.
   const autoScroll = createAutoScroll({ working: () => derived.status().type !== "idle" })
+  // Content that grows while the user reads higher up moves the bottom away: the jump button must know.
+  let scroller: HTMLElement | undefined
+  const growth =
+    typeof ResizeObserver === "undefined" ? undefined : new ResizeObserver(() => scroller && scheduleScrollState(scroller))
+  onCleanup(() => growth?.disconnect())
   function scheduleScrollState(element: HTMLElement) {
     if (scrollFrame !== undefined) return
     scrollFrame = requestAnimationFrame(() => {
@@ -366,7 +371,7 @@ export default function Page() {
             "--prompt-height": state.promptHeight > 0 ? `${state.promptHeight}px` : undefined,
           }}
         >
-          <div data-slot="session-content" class="min-h-0 flex-1 overflow-hidden">
+          <div data-slot="session-content" class="flex min-h-0 flex-1 flex-col overflow-hidden">
             <Show when={params.id} fallback={<NewSessionView worktree={derived.newSessionWorktree()} t={t} />}>
               {(id) => (
                 <Show when={derived.activeMessage()}>
@@ -377,8 +382,15 @@ export default function Page() {
                     }
                     scroll={page.scroll}
                     onResumeScroll={resumeScroll}
-                    setScrollRef={(element) => autoScroll.scrollRef(element)}
-                    setContentRef={(element) => autoScroll.contentRef(element)}
+                    setScrollRef={(element) => {
+                      scroller = element
+                      autoScroll.scrollRef(element)
+                    }}
+                    setContentRef={(element) => {
+                      growth?.disconnect()
+                      if (element) growth?.observe(element)
+                      autoScroll.contentRef(element)
+                    }}
                     onScheduleScrollState={scheduleScrollState}
                     onAutoScrollHandleScroll={() => autoScroll.handleScroll()}
                     onAutoScrollInteraction={() => autoScroll.handleInteraction()}

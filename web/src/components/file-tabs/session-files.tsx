@@ -28,11 +28,11 @@ export function SessionFiles() {
   }
 
   return (
-    <div data-component="session-files" class="flex min-h-0 flex-1 gap-2">
-      <div data-slot="session-files-tree" class="w-64 shrink-0 overflow-auto">
+    <div data-component="session-files" class="flex min-h-0 flex-1 flex-col gap-2">
+      <div data-slot="session-files-tree" class="max-h-48 shrink-0 overflow-auto">
         <FileTree path="" onFileClick={(node) => tabs.open(file.tab(node.path))} />
       </div>
-      <div class="flex min-w-0 flex-1 flex-col">
+      <div class="flex min-h-0 min-w-0 flex-1 flex-col">
         <div data-slot="session-files-tabs" role="tablist" class="flex shrink-0 gap-1 overflow-x-auto text-sm">
           <For each={fileTabs()}>
             {(tab) => (

@@ -40,14 +40,15 @@ export function createSessionDerived(deps: SessionDerivedDeps) {
 
   const diffs = createMemo<FileDiff[]>(() => {
     const key = id()
-    return (key && deps.data().session_diff[key]) || EMPTY
+    return (key && deps.data().session_diff[key]?.slice()) || EMPTY
   }, EMPTY, { equals: sameElements })
   const reviewCount = createMemo(() => Math.max(deps.info()?.summary?.files ?? 0, diffs().length))
   const hasReview = () => reviewCount() > 0
 
+  // A copy: the store changes its lists in place, and a list compared with itself never differs.
   const messages = createMemo<Message[]>(() => {
     const key = id()
-    return (key && deps.data().message[key]) || EMPTY
+    return (key && deps.data().message[key]?.slice()) || EMPTY
   }, EMPTY, { equals: sameElements })
   const messagesReady = createMemo(() => {
     const key = id()
