@@ -1,24 +1,15 @@
 import type { Page } from "playwright-core"
-import { afterAll, beforeAll, beforeEach, describe, expect, inject, it } from "vitest"
-import { type Chromium, launchChromium } from "./chromium"
+import { beforeEach, describe, expect, inject, it } from "vitest"
+import { openFixturePage, useChromium } from "./fixture-page"
 
-let chromium: Chromium
+const chromium = useChromium()
 let page: Page
 
-beforeAll(async () => {
-  chromium = await launchChromium()
-})
-afterAll(async () => {
-  await chromium?.close()
-})
-
 beforeEach(async () => {
-  page = await chromium.context.newPage()
-  const errors: string[] = []
-  page.on("pageerror", (error) => errors.push(error.message))
-  await page.goto(inject("commandsUrl"))
+  const opened = await openFixturePage(chromium(), inject("commandsUrl"))
+  page = opened.page
   await page.getByTestId("commands-ready").waitFor()
-  expect(errors).toEqual([])
+  expect(opened.errors).toEqual([])
 })
 
 const ran = () => page.evaluate(() => [...window.commandsFixture.ran])

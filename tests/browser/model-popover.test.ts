@@ -1,24 +1,15 @@
 import type { Page } from "playwright-core"
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, it } from "vitest"
-import { type Chromium, launchChromium } from "./chromium"
+import { afterEach, beforeEach, describe, expect, inject, it } from "vitest"
+import { openFixturePage, useChromium } from "./fixture-page"
 
-let chromium: Chromium
+const chromium = useChromium()
 let page: Page
 
-beforeAll(async () => {
-  chromium = await launchChromium()
-})
-afterAll(async () => {
-  await chromium?.close()
-})
-
 beforeEach(async () => {
-  page = await chromium.context.newPage()
-  const errors: string[] = []
-  page.on("pageerror", (error) => errors.push(error.message))
-  await page.goto(inject("modelPopoverUrl"))
+  const opened = await openFixturePage(chromium(), inject("modelPopoverUrl"))
+  page = opened.page
   await page.getByTestId("trigger").waitFor()
-  expect(errors).toEqual([])
+  expect(opened.errors).toEqual([])
 })
 afterEach(async () => {
   await page?.close()

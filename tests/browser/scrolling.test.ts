@@ -1,22 +1,12 @@
 import type { Page } from "playwright-core"
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, it } from "vitest"
-import { type Chromium, launchChromium } from "./chromium"
+import { afterEach, beforeEach, describe, expect, inject, it } from "vitest"
+import { openFixturePage, useChromium } from "./fixture-page"
 
-let chromium: Chromium
+const chromium = useChromium()
 let page: Page
 let errors: string[]
-
-beforeAll(async () => {
-  chromium = await launchChromium()
-})
-afterAll(async () => {
-  await chromium?.close()
-})
 beforeEach(async () => {
-  page = await chromium.context.newPage()
-  errors = []
-  page.on("pageerror", (error) => errors.push(error.message))
-  await page.goto(inject("scrollingUrl"))
+  ;({ page, errors } = await openFixturePage(chromium(), inject("scrollingUrl")))
   await page.locator("body[data-ready]").waitFor({ state: "attached" })
 })
 afterEach(async () => {

@@ -8,31 +8,26 @@ import { join } from "node:path"
 import type { Page } from "playwright-core"
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest"
 import { type Standin, startStandin } from "../sidecar/standin"
-import { type Chromium, launchChromium } from "./chromium"
+import { type FixturePage, openFixturePage, useChromium } from "./fixture-page"
 
-let chromium: Chromium
+const chromium = useChromium()
 const project = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-terminal-browser-")))
 
-beforeAll(async () => {
+beforeAll(() => {
   mkdirSync(join(project, "work"), { recursive: true })
-  chromium = await launchChromium()
 })
-afterAll(async () => {
-  await chromium?.close()
+afterAll(() => {
   rmSync(project, { recursive: true, force: true })
 })
 
-async function openPage(standin: Standin): Promise<{ page: Page; errors: string[] }> {
-  const page = await chromium.context.newPage()
-  const errors: string[] = []
-  page.on("pageerror", (error) => errors.push(error.message))
+async function openPage(standin: Standin): Promise<FixturePage> {
   const password = standin.authorization.replace(/^Basic /, "")
   const decoded = Buffer.from(password, "base64").toString().split(":")[1]!
   const url = new URL(inject("terminalUrl"))
   url.search = new URLSearchParams({ server: standin.baseUrl, password: decoded, directory: join(project, "work") }).toString()
-  await page.goto(url.href)
-  await page.getByTestId("terminal-ready").filter({ hasText: "ready" }).waitFor()
-  return { page, errors }
+  const opened = await openFixturePage(chromium(), url.href)
+  await opened.page.getByTestId("terminal-ready").filter({ hasText: "ready" }).waitFor()
+  return opened
 }
 
 const screen = (page: Page) => page.locator("#terminal-panel .xterm-rows").first().innerText()

@@ -10,6 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import type { DirectoryStore } from "../../web/src/context/global-sync/types"
 import type { MessageWithParts } from "../../web/src/sdk"
 import { appDataDir, binDir, findProcess, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { type PageServer, pageRequest as requestFromPage, startPrompt as sendPrompt } from "./page-server"
 
 /** The router's root, which carries the event stream's state for tools. */
 const placeholder = "document.querySelector('[data-component=app]')"
@@ -33,49 +34,11 @@ function connection(): Promise<{ url: string; password: string; reconnected: num
   )
 }
 
-/** Calls the server from the page through the shell's fetch; answers the JSON body. */
-function pageRequest<T>(method: string, path: string, body?: unknown): Promise<T> {
-  return app.session.execute<T>(
-    `const [url, method, directory, body, password] = args
-    const response = await window.__PLATFORM__.http.fetch(url, {
-      method,
-      headers: {
-        Authorization: "Basic " + btoa("ferncast:" + password),
-        "Content-Type": "application/json",
-        "x-ferncast-directory": directory,
-      },
-      body: body == null ? undefined : JSON.stringify(body),
-    })
-    if (!response.ok) throw new Error(method + " " + url + ": " + response.status)
-    return await response.json()`,
-    `${url}${path}`,
-    method,
-    directory,
-    body,
-    password,
-  )
-}
-
-/** Sends a prompt without waiting for the turn (the answer comes when it ends). */
-function startPrompt(sessionID: string, text: string): Promise<unknown> {
-  return app.session.execute(
-    `const [url, directory, password, text] = args
-    window.__PLATFORM__.http.fetch(url, {
-      method: "POST",
-      headers: {
-        Authorization: "Basic " + btoa("ferncast:" + password),
-        "Content-Type": "application/json",
-        "x-ferncast-directory": directory,
-      },
-      body: JSON.stringify({ parts: [{ type: "text", text }] }),
-    }).catch(() => {})
-    return true`,
-    `${url}/session/${sessionID}/message`,
-    directory,
-    password,
-    text,
-  )
-}
+const server = (): PageServer => ({ url, password, directory })
+/** Calls the agent server from the page through the shell's fetch; answers the JSON body. */
+const pageRequest = <T>(method: string, path: string, body?: unknown) => requestFromPage<T>(app, server(), method, path, body)
+/** Sends a prompt without waiting for its turn to end. */
+const startPrompt = (sessionID: string, text: string) => sendPrompt(app, server(), sessionID, text)
 
 function storeOf(): Promise<DirectoryStore> {
   return app.session.execute<DirectoryStore>("return window.__LARKSPAN_SYNC__.directory(args[0])", directory)

@@ -7,6 +7,7 @@ import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { type PageServer, pageRequest, startPrompt as sendPrompt } from "./page-server"
 
 let app: RunningApp
 let url: string
@@ -22,49 +23,11 @@ function connection(): Promise<{ url: string; password: string }> {
   )
 }
 
+const server = (): PageServer => ({ url, password, directory })
 /** Calls the agent server from the page through the shell's fetch; answers the JSON body. */
-function request<T>(method: string, path: string, body?: unknown): Promise<T> {
-  return app.session.execute<T>(
-    `const [url, method, directory, body, password] = args
-    const response = await window.__PLATFORM__.http.fetch(url, {
-      method,
-      headers: {
-        Authorization: "Basic " + btoa("ferncast:" + password),
-        "Content-Type": "application/json",
-        "x-ferncast-directory": directory,
-      },
-      body: body == null ? undefined : JSON.stringify(body),
-    })
-    if (!response.ok) throw new Error(method + " " + url + ": " + response.status)
-    return await response.json()`,
-    `${url}${path}`,
-    method,
-    directory,
-    body,
-    password,
-  )
-}
-
+const request = <T>(method: string, path: string, body?: unknown) => pageRequest<T>(app, server(), method, path, body)
 /** Sends a prompt without waiting for its turn to end. */
-function startPrompt(sessionID: string, text: string): Promise<unknown> {
-  return app.session.execute(
-    `const [url, directory, password, text] = args
-    window.__PLATFORM__.http.fetch(url, {
-      method: "POST",
-      headers: {
-        Authorization: "Basic " + btoa("ferncast:" + password),
-        "Content-Type": "application/json",
-        "x-ferncast-directory": directory,
-      },
-      body: JSON.stringify({ parts: [{ type: "text", text }] }),
-    }).catch(() => {})
-    return true`,
-    `${url}/session/${sessionID}/message`,
-    directory,
-    password,
-    text,
-  )
-}
+const startPrompt = (sessionID: string, text: string) => sendPrompt(app, server(), sessionID, text)
 
 async function openSession(sessionID: string): Promise<void> {
   const path = `/${Buffer.from(directory).toString("base64url")}/session/${sessionID}`

@@ -1,24 +1,7 @@
-import { fileURLToPath } from "node:url"
-import tailwindcss from "@tailwindcss/vite"
 import { defineConfig } from "vite"
-import solid from "vite-plugin-solid"
-import { generatedSources } from "../../../tools/vite-generated"
-
-const here = (path: string) => fileURLToPath(new URL(path, import.meta.url))
+import { testPageConfig } from "../../../tools/vite-test-page"
 
 /** The timeline benchmark's page: the real `MessageTimeline` over a synthetic store; never shipped. */
-export default defineConfig({
-  root: here("."),
-  base: "./",
-  publicDir: false,
-  plugins: [generatedSources(), solid(), tailwindcss()],
-  resolve: { alias: { "@larkspan/ui": here("../../../ui/src"), "@": here("../../../web/src") } },
-  clearScreen: false,
-  logLevel: "warn",
-  build: {
-    outDir: here("../../../build-web/timeline-bench"),
-    emptyOutDir: true,
-    target: "es2022",
-    minify: true,
-  },
-})
+export default defineConfig(
+  testPageConfig({ folder: import.meta.dirname, out: "timeline-bench", styled: true, extra: { build: { minify: true, sourcemap: false } } }),
+)

@@ -1,25 +1,7 @@
-import { fileURLToPath } from "node:url"
-import tailwindcss from "@tailwindcss/vite"
 import { defineConfig } from "vite"
-import solid from "vite-plugin-solid"
-import { generatedSources } from "../../../tools/vite-generated"
-
-const here = (path: string) => fileURLToPath(new URL(path, import.meta.url))
+import { testPageConfig } from "../../../tools/vite-test-page"
 
 /** The session page over a fake server, for browser tests; never part of the product. */
-export default defineConfig({
-  root: here("."),
-  base: "./",
-  publicDir: here("../../../web/public"),
-  plugins: [generatedSources(), solid(), tailwindcss()],
-  resolve: { alias: { "@larkspan/ui": here("../../../ui/src"), "@": here("../../../web/src") } },
-  clearScreen: false,
-  logLevel: "warn",
-  build: {
-    outDir: here("../../../build-web/session-page-fixture"),
-    emptyOutDir: true,
-    target: "es2022",
-    minify: false,
-    sourcemap: true,
-  },
-})
+export default defineConfig(
+  testPageConfig({ folder: import.meta.dirname, out: "session-page-fixture", styled: true, withPublic: true }),
+)
