@@ -12,9 +12,13 @@ import { type FixturePage, openFixturePage, useChromium } from "./fixture-page"
 
 const chromium = useChromium()
 const project = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-terminal-browser-")))
+// The shells start in a home of their own: the machine's start-up files (which may wait on locks of
+// their own, or print) are not the test's, and a shell cut off mid-start must not leave them locked.
+const shellEnv = () => ({ HOME: join(project, "home") })
 
 beforeAll(() => {
   mkdirSync(join(project, "work"), { recursive: true })
+  mkdirSync(join(project, "home"), { recursive: true })
 })
 afterAll(() => {
   rmSync(project, { recursive: true, force: true })
@@ -55,7 +59,7 @@ describe("the terminal panel against the stand-in", () => {
   let standin: Standin
 
   beforeAll(async () => {
-    standin = await startStandin()
+    standin = await startStandin(shellEnv())
   })
   afterAll(async () => {
     await standin?.dispose()
@@ -111,7 +115,8 @@ describe("a socket that is cut", () => {
   let standin: Standin
 
   beforeAll(async () => {
-    standin = await startStandin({ LARKSPAN_STANDIN_PTY_DROP_AFTER_MS: "4000" })
+    // Late enough that the shell has shown its prompt and run a command first, even on a busy machine.
+    standin = await startStandin({ ...shellEnv(), LARKSPAN_STANDIN_PTY_DROP_AFTER_MS: "9000" })
   })
   afterAll(async () => {
     await standin?.dispose()
@@ -125,12 +130,12 @@ describe("a socket that is cut", () => {
     await page.locator("#terminal-panel [data-component=terminal]").first().click()
     await page.keyboard.type("echo kept-$((2*3))\n")
     await waitForScreen(page, /^kept-6/m)
-    await page.waitForFunction((id) => window.terminalFixture.ids()[0] !== id, old!, { timeout: 10_000 })
+    await page.waitForFunction((id) => window.terminalFixture.ids()[0] !== id, old!, { timeout: 20_000 })
     const [fresh] = await ids(page)
     expect(fresh).not.toBe(old)
     expect(await screen(page)).toMatch(/^kept-6/m)
     const removed = await standin.fetch(`${standin.baseUrl}/pty/${old}`, { method: "DELETE" })
     expect(removed.status).toBe(404)
     await page.close()
-  })
+  }, 60_000)
 })

@@ -14,7 +14,7 @@ import { persisted, persistTarget } from "./persist"
 import { usePlatform } from "./platform"
 import { useServer } from "./server"
 import { DialogConfirmSignIn } from "./user/dialog-confirm-sign-in"
-import { type AccountUser, isLoginLink, type SignIn, takeLoginLinks } from "./user/links"
+import { type AccountUser, carriesSignIn, type SignIn, takeLoginLinks } from "./user/links"
 import { makeSignInLinks } from "./user/sign-in"
 
 export type { AccountUser } from "./user/links"
@@ -100,7 +100,7 @@ export function createUser() {
       if (!Array.isArray(urls)) return
       // Handled here: they leave the queue so that a later User context does not take them again.
       const queue = window.__FERNCAST__?.deepLinks
-      if (queue) for (const url of urls) if (isLoginLink(url) && queue.includes(url)) queue.splice(queue.indexOf(url), 1)
+      if (queue) for (const url of urls) if (carriesSignIn(url) && queue.includes(url)) queue.splice(queue.indexOf(url), 1)
       void links.handle(urls)
     }
     for (const name of DEEP_LINK_EVENTS) window.addEventListener(name, onLinks)

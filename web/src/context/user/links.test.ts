@@ -49,8 +49,15 @@ describe("sign-in links", () => {
   })
 
   it("takes the sign-in links out of a queue, leaving the others in order", () => {
-    const queue = ["ferncast://a", " larkspan://auth?token=1", "ferncast://b", "'LARKSPAN://x'"]
-    expect(takeLoginLinks(queue)).toEqual([" larkspan://auth?token=1", "'LARKSPAN://x'"])
-    expect(queue).toEqual(["ferncast://a", "ferncast://b"])
+    const queue = [
+      "ferncast://a",
+      " larkspan://auth?token=1",
+      "larkspan://open-project?directory=%2Ftmp",
+      "'LARKSPAN://x#user=%7B%7D'",
+      "larkspan://x",
+    ]
+    expect(takeLoginLinks(queue)).toEqual([" larkspan://auth?token=1", "'LARKSPAN://x#user=%7B%7D'"])
+    // A project to open, or a link that signs nobody in, is not the sign-in's to take.
+    expect(queue).toEqual(["ferncast://a", "larkspan://open-project?directory=%2Ftmp", "larkspan://x"])
   })
 })

@@ -38,6 +38,20 @@ function parameter(url: URL, name: string): string | null {
   return new URLSearchParams(url.hash.replace(/^#/, "")).get(name)
 }
 
+/**
+ * Whether a login link carries a sign-in ("user" or "token"). Only those are the User context's to
+ * take from the queue: every other application link (opening a project, say) stays for its reader.
+ */
+export function carriesSignIn(text: unknown): text is string {
+  if (!isLoginLink(text)) return false
+  try {
+    const url = new URL(cleanLink(text))
+    return parameter(url, "user") !== null || parameter(url, "token") !== null
+  } catch {
+    return false
+  }
+}
+
 const safeText = (value: unknown): string | undefined => (typeof value === "string" && value !== "" ? value : undefined)
 
 function safeAvatar(value: unknown): string | undefined {
@@ -103,7 +117,7 @@ export function takeLoginLinks(list: unknown[]): string[] {
   const taken: string[] = []
   for (let index = 0; index < list.length; ) {
     const item = list[index]
-    if (isLoginLink(item)) {
+    if (carriesSignIn(item)) {
       taken.push(item)
       list.splice(index, 1)
     } else index++
