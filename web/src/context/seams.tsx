@@ -3,7 +3,7 @@
 // Replacing one is a change of import where it is mounted (web/src/app.tsx, web/src/pages).
 
 import { ToastRegion } from "@larkspan/ui/toast"
-import { createContext, createSignal, type JSX, useContext } from "solid-js"
+import { createSignal, type JSX } from "solid-js"
 import { useSDK } from "./sdk"
 
 type Children = { children?: JSX.Element }
@@ -34,37 +34,6 @@ export function AppShellSeam(props: Children) {
 // --- the session route ---
 // Each seam below offers the members of its real context that the session page uses, with the
 // real context's names and shapes; a test passes its own value through the seam's `value`.
-
-
-/** A context item of the prompt: a file, with a selection and a comment when it came from one. */
-export interface PromptContextItem {
-  type: "file"
-  path: string
-  selection?: { startLine: number; endLine: number; startChar: number; endChar: number }
-  comment?: string
-  commentID?: string
-  commentOrigin?: "review" | "file"
-  preview?: string
-}
-/** A part of the prompt being written. */
-export type PromptSeamPart =
-  | { type: "text"; content: string }
-  | { type: "file"; path: string; content?: string }
-  | { type: "agent"; name: string; content?: string }
-  | { type: "image"; filename: string; content?: string }
-export interface PromptSeamValue {
-  ready(): boolean
-  current(): PromptSeamPart[]
-  context: { add(item: PromptContextItem): void }
-}
-const inertPrompt: PromptSeamValue = { ready: () => false, current: () => [], context: { add: () => undefined } }
-const PromptSeamContext = createContext<PromptSeamValue>(inertPrompt)
-/** Stands for the Prompt context (never ready, an empty prompt). */
-export function PromptSeam(props: Children & { value?: PromptSeamValue }) {
-  return <PromptSeamContext.Provider value={props.value ?? inertPrompt}>{props.children}</PromptSeamContext.Provider>
-}
-export const usePromptSeam = () => useContext(PromptSeamContext)
-
 
 /**
  * Stands for the in-app `DialogSelectDirectory` (folders of a remote server); answers the chosen

@@ -5,7 +5,7 @@
 import { lazy } from "solid-js"
 import { CommentsProvider } from "../context/comments"
 import { FileProvider } from "../context/file"
-import { PromptSeam } from "../context/seams"
+import { PromptProvider } from "../context/prompt"
 import { TerminalProvider } from "../context/terminal"
 import { SessionCommandsSeam } from "../context/seams-commands"
 
@@ -15,12 +15,12 @@ export function SessionRoute() {
   return (
     <TerminalProvider>
       <FileProvider>
-        <PromptSeam>
+        <PromptProvider>
           <CommentsProvider>
             <SessionCommandsSeam />
             <Session />
           </CommentsProvider>
-        </PromptSeam>
+        </PromptProvider>
       </FileProvider>
     </TerminalProvider>
   )

@@ -19,7 +19,7 @@ import { useLanguage } from "../context/language"
 import { useLayout } from "../context/layout"
 import { useLocal } from "../context/local"
 import { useSDK } from "../context/sdk"
-import { usePromptSeam } from "../context/seams"
+import { usePrompt } from "../context/prompt"
 import { useTerminal } from "../context/terminal"
 import { useSync } from "../context/sync"
 import type { UserMessage } from "../sdk"
@@ -69,7 +69,7 @@ export default function Page() {
   const terminal = useTerminal()
   const command = useCommand()
   const file = useFile()
-  const prompt = usePromptSeam()
+  const prompt = usePrompt()
   const comments = useComments()
   const local = useLocal()
   const t = language.t

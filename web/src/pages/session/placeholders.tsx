@@ -12,6 +12,7 @@ import type { SelectedLineRange } from "@larkspan/ui/code"
 import type { PermissionRequest, PermissionResponse, QuestionRequest } from "../../sdk"
 import { SortableTabs } from "./sortable-tabs"
 import { SessionFiles } from "../../components/file-tabs/session-files"
+import { PromptInput } from "../../components/prompt/prompt-input"
 
 type Translate = (key: string, params?: Record<string, string | number>) => string
 
@@ -108,16 +109,16 @@ export function SessionPromptDock(props: SessionPromptDockProps) {
         )}
       </Show>
       <Show when={!props.blocked}>
-        <div
-          ref={(element) => props.inputRef(element)}
-          data-component="prompt-input"
-          contentEditable
-          role="textbox"
-          aria-multiline="true"
-          class="min-h-16 rounded-md border px-3 py-2 outline-none"
+        <Show
+          when={props.promptReady}
+          fallback={
+            <div data-slot="prompt-loading" class="min-h-16 rounded-md border px-3 py-2 whitespace-pre-wrap text-(--text-weak)">
+              {props.handoffPrompt || props.t("prompt.loading")}
+            </div>
+          }
         >
-          {props.handoffPrompt}
-        </div>
+          <PromptInput ref={(element) => props.inputRef(element)} onSubmit={() => props.onSubmit()} />
+        </Show>
       </Show>
     </div>
   )

@@ -2,7 +2,6 @@
 // and the handoff cache.
 
 import type { SelectedLineRange } from "@larkspan/ui/code"
-import type { PromptSeamPart } from "../../context/seams"
 
 export interface PromptSelection {
   startLine: number
@@ -35,7 +34,14 @@ export function previewOfLines(
 }
 
 /** The prompt as one line of text: mentions and images in brackets, the rest as written. */
-export function promptPreviewText(parts: readonly PromptSeamPart[]): string {
+/** What the preview reads of a prompt part. */
+export type PreviewPart =
+  | { type: "text"; content: string }
+  | { type: "file"; path: string }
+  | { type: "agent"; name: string }
+  | { type: "image"; filename: string }
+
+export function promptPreviewText(parts: readonly PreviewPart[]): string {
   return parts
     .map((part) => {
       if (part.type === "file") return `[file:${part.path}]`

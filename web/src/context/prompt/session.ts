@@ -1,0 +1,117 @@
+// One prompt session: the persisted "prompt" record of a directory's session (or of its
+// new-session view) with the prompt, the caret offset and the context items.
+
+import { batch, createMemo } from "solid-js"
+import { createStore, produce } from "solid-js/store"
+import type { Persist } from "../file/view"
+import { persistTarget, type PersistTarget } from "../persist"
+import {
+  clonePrompt,
+  type ContextItem,
+  emptyPrompt,
+  isPromptEqual,
+  DEFAULT_PROMPT,
+  type KeyedContextItem,
+  keyForItem,
+  type Prompt,
+  type PromptPart,
+  withOffsets,
+} from "./types"
+
+export const MAX_PROMPT_SESSIONS = 20
+
+export interface PromptRecord {
+  prompt: Prompt
+  cursor?: number
+  context: { items: KeyedContextItem[] }
+}
+
+export function promptTarget(dir: string, sessionID: string | undefined): PersistTarget {
+  const legacy = sessionID ? `${dir}/prompt/${sessionID}.v2` : `${dir}/prompt.v2`
+  return persistTarget.scoped(dir, sessionID, "prompt", [legacy])
+}
+
+const isObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null
+const isText = (value: unknown): value is string => typeof value === "string"
+
+function validPart(value: unknown): value is PromptPart {
+  if (!isObject(value)) return false
+  switch (value.type) {
+    case "text":
+      return isText(value.content)
+    case "file":
+      return isText(value.content) && isText(value.path)
+    case "agent":
+      return isText(value.content) && isText(value.name)
+    case "image":
+      return isText(value.id) && isText(value.dataUrl) && isText(value.mime) && isText(value.filename)
+    default:
+      return false
+  }
+}
+
+/** The stored prompt when it reads as one, else the empty prompt; offsets are recounted. */
+export function readStoredPrompt(value: unknown): Prompt {
+  if (!Array.isArray(value) || value.length === 0 || !value.every(validPart)) return emptyPrompt()
+  return withOffsets(clonePrompt(value))
+}
+
+export function readStoredItems(value: unknown): KeyedContextItem[] {
+  if (!isObject(value) || !Array.isArray(value.items)) return []
+  return value.items.filter(
+    (item): item is KeyedContextItem => isObject(item) && item.type === "file" && isText(item.path) && isText(item.key),
+  )
+}
+
+export function createPromptSession(dir: string, sessionID: string | undefined, persist: Persist) {
+  const [record, setRecord, , ready] = persist(
+    promptTarget(dir, sessionID),
+    createStore<PromptRecord>({ prompt: emptyPrompt(), cursor: undefined, context: { items: [] } }),
+  )
+
+  const current = createMemo(() => readStoredPrompt(record.prompt))
+  const items = createMemo(() => readStoredItems(record.context))
+  const cursor = () => (typeof record.cursor === "number" && record.cursor >= 0 ? record.cursor : undefined)
+
+  return {
+    ready,
+    current,
+    cursor,
+    dirty: () => !isPromptEqual(current(), DEFAULT_PROMPT),
+    context: {
+      items,
+      add(item: ContextItem) {
+        const key = keyForItem(item)
+        if (items().some((existing) => existing.key === key)) return
+        const stored = { ...item, key, selection: item.selection ? { ...item.selection } : undefined }
+        if (!stored.selection) delete stored.selection
+        setRecord("context", { items: [...items(), stored] })
+      },
+      remove(key: string) {
+        setRecord("context", { items: items().filter((item) => item.key !== key) })
+      },
+    },
+    set(prompt: readonly PromptPart[], cursorAt?: number) {
+      const copy = withOffsets(clonePrompt(prompt))
+      batch(() => {
+        setRecord(
+          produce((draft) => {
+            draft.prompt = copy
+            if (cursorAt !== undefined) draft.cursor = cursorAt
+          }),
+        )
+      })
+    },
+    reset() {
+      setRecord(
+        produce((draft) => {
+          draft.prompt = emptyPrompt()
+          draft.cursor = 0
+        }),
+      )
+    },
+  }
+}
+
+export type PromptSession = ReturnType<typeof createPromptSession>
+
