@@ -1,0 +1,82 @@
+import { createRoot } from "solid-js"
+import { createStore } from "solid-js/store"
+import { describe, expect, it } from "vitest"
+import type { Persist } from "../file/view"
+import type { PersistTarget } from "../persist"
+import { createPromptSessionCache, promptSessionKey } from "./cache"
+import { createPromptSession, promptTarget, readStoredPrompt } from "./session"
+
+/** A persist that only keeps the record in memory and remembers which targets were opened. */
+function memoryPersist(opened: PersistTarget[] = []): Persist {
+  return ((target, record) => {
+    opened.push(target)
+    return [record[0], record[1], Promise.resolve(null), () => true]
+  }) as Persist
+}
+
+describe("prompt sessions", () => {
+  it("keeps at most 20 live, dropping the least recently read, and disposes all with the owner", () => {
+    createRoot((dispose) => {
+      const opened: PersistTarget[] = []
+      const cache = createPromptSessionCache(memoryPersist(opened))
+      const first = cache.load("d", "s0")
+      for (let index = 1; index < 20; index++) cache.load("d", `s${index}`)
+      expect(cache.load("d", "s0")).toBe(first) // read again: now the newest
+      cache.load("d", "s20") // the 21st drops s1, the oldest
+      expect(cache.size).toBe(20)
+      expect(cache.load("d", "s0")).toBe(first)
+      const before = opened.length
+      cache.load("d", "s1")
+      expect(opened.length).toBe(before + 1) // made anew
+      cache.dispose()
+      expect(cache.size).toBe(0)
+      dispose()
+    })
+  })
+
+  it("keys the new-session view apart from sessions and stores under the scoped key with its legacy key", () => {
+    expect(promptSessionKey("ZGly", undefined)).toBe("ZGly:__workspace__")
+    expect(promptSessionKey("ZGly", "s1")).toBe("ZGly:s1")
+    expect(promptTarget("ZGly", "s1")).toMatchObject({ key: "session:s1:prompt", legacy: ["ZGly/prompt/s1.v2"] })
+    expect(promptTarget("ZGly", undefined)).toMatchObject({ key: "workspace:prompt", legacy: ["ZGly/prompt.v2"] })
+  })
+
+  it("set stores a copy with its caret, reset empties, and an item whose key is present is not added again", () => {
+    createRoot((dispose) => {
+      const session = createPromptSession("d", "s", memoryPersist())
+      const selection = { startLine: 1, endLine: 2, startChar: 0, endChar: 0 }
+      const parts = [{ type: "file" as const, path: "a.ts", content: "@a.ts", start: 0, end: 5, selection }]
+      session.set(parts, 5)
+      selection.startLine = 99
+      expect(session.current()[0]).toMatchObject({ selection: { startLine: 1 } })
+      expect(session.cursor()).toBe(5)
+      expect(session.dirty()).toBe(true)
+
+      session.context.add({ type: "file", path: "a.ts", selection: { ...selection, startLine: 1 } })
+      session.context.add({ type: "file", path: "a.ts", selection: { ...selection, startLine: 1 } })
+      expect(session.context.items().map((item) => item.key)).toEqual(["file:a.ts:1:2"])
+      session.context.remove("file:a.ts:1:2")
+      expect(session.context.items()).toEqual([])
+
+      session.reset()
+      expect(session.current()).toEqual([{ type: "text", content: "", start: 0, end: 0 }])
+      expect(session.cursor()).toBe(0)
+      expect(session.dirty()).toBe(false)
+      dispose()
+    })
+  })
+
+  it.each([
+    ["not a list", { text: "x" }],
+    ["an empty list", []],
+    ["a part of an unknown type", [{ type: "tool", content: "x" }]],
+    ["a text part without content", [{ type: "text" }]],
+  ])("a stored prompt that is %s reads as the empty prompt", (_, value) => {
+    expect(readStoredPrompt(value)).toEqual([{ type: "text", content: "", start: 0, end: 0 }])
+  })
+
+  it("a stored record's offsets are recounted", () => {
+    const [record] = createStore({ value: [{ type: "text", content: "ab", start: 7, end: 1 }] })
+    expect(readStoredPrompt(record.value)).toEqual([{ type: "text", content: "ab", start: 0, end: 2 }])
+  })
+})
