@@ -45,6 +45,7 @@ Faults Faults::from_env() {
   if (auto v = env_int("LARKSPAN_STANDIN_CHUNK_MS"); v && *v >= 0) f.chunk_ms = *v;
   if (auto v = env_int("LARKSPAN_STANDIN_VCS_POLL_MS"); v && *v >= 0) f.vcs_poll_ms = *v;
   if (auto v = env_int("LARKSPAN_STANDIN_PTY_DROP_AFTER_MS"); v && *v > 0) f.pty_drop_after_ms = *v;
+  if (auto v = env_int("LARKSPAN_STANDIN_WORKTREE_FAIL_MS"); v && *v >= 0) f.worktree_fail_ms = *v;
   f.bench_hooks = flag_env("LARKSPAN_STANDIN_BENCH");
   f.log_requests = flag_env("LARKSPAN_STANDIN_LOG");
   f.group_helper = flag_env("LARKSPAN_STANDIN_GROUP_HELPER");

@@ -174,8 +174,16 @@ static Aw worktree_create(App& app, Request& r) {
   // Announce readiness after the answer, as a real checkout would.
   asio::co_spawn(app.io, [&app, out, root]() -> asio::awaitable<void> {
     asio::steady_timer t(app.io);
-    t.expires_after(std::chrono::milliseconds(100));
+    const bool fails = app.faults.worktree_fail_ms >= 0;
+    t.expires_after(std::chrono::milliseconds(fails ? app.faults.worktree_fail_ms : 100));
     co_await t.async_wait(asio::as_tuple(asio::use_awaitable));
+    if (fails) {
+      // The checkout exists, but the workspace never became usable.
+      json failed = out;
+      failed["message"] = "Workspace setup failed";
+      app.publish(out["directory"], "worktree.failed", failed);
+      co_return;
+    }
     app.publish(out["directory"], "worktree.ready", out);
     app.hub.publish(std::nullopt, "project.updated", app.projects->for_directory(root));
   }, asio::detached);

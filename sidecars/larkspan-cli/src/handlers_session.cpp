@@ -2,6 +2,7 @@
 #include "app.hpp"
 #include "ids.hpp"
 #include "projects.hpp"
+#include "script_hangup.hpp"
 #include "scripted_agent.hpp"
 #include "util.hpp"
 
@@ -169,6 +170,7 @@ static Aw session_messages(App& app, Request& r) {
 
 static Aw session_prompt(App& app, Request& r) {
   auto body = r.json();
+  if (prompt_hangs_up(body)) co_return co_await submit_and_hang_up(app, r.param("sessionID"), std::move(body));
   co_return Response::json(co_await app.agent->submit(r.param("sessionID"), body, ScriptedAgent::Kind::Prompt));
 }
 

@@ -318,6 +318,12 @@ static asio::awaitable<void> session(App& app, tcp::socket socket) {
       extra = cors_headers(origin);
     }
 
+    if (res.hang_up) {
+      beast::error_code ignore;
+      stream.socket().shutdown(tcp::socket::shutdown_both, ignore);
+      stream.socket().close(ignore);
+      co_return;
+    }
     http::response<http::string_body> out{static_cast<http::status>(res.status), req.version()};
     apply_headers(out, res, extra);
     out.body() = std::move(res.body);

@@ -36,6 +36,8 @@ struct Response {
   std::string content_type = "application/json";
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+  // Close the connection without answering (a test switch: a request cut short).
+  bool hang_up = false;
 
   static Response json(const nlohmann::json& value, int status = 200);
   static Response error(int status, const std::string& name, const std::string& message);
