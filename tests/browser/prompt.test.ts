@@ -1,0 +1,160 @@
+import type { Page } from "playwright-core"
+import { afterEach, describe, expect, inject, it } from "vitest"
+import { openFixturePage, useChromium } from "./fixture-page"
+
+const chromium = useChromium()
+let page: Page
+
+afterEach(async () => {
+  await page?.close()
+})
+
+const EDITOR = "[data-component=prompt-input]"
+
+async function open(query = "") {
+  const opened = await openFixturePage(chromium(), `${inject("promptUrl")}${query}`)
+  page = opened.page
+  await page.locator(EDITOR).waitFor()
+  await page.locator(EDITOR).click()
+  expect(opened.errors).toEqual([])
+}
+
+const editor = () => page.locator(EDITOR)
+const attribute = (name: string) => editor().getAttribute(name)
+const sent = () => page.evaluate(() => window.promptFixture.sent.filter((call) => call.route.endsWith("/message")))
+const caret = () =>
+  page.evaluate((selector) => {
+    const root = document.querySelector(selector)!
+    const selection = window.getSelection()!
+    const range = document.createRange()
+    range.setStart(root, 0)
+    range.setEnd(selection.anchorNode!, selection.anchorOffset)
+    // Offsets count text without zero-width spaces and 1 per line break.
+    let offset = 0
+    const walk = (node: Node) => {
+      if (node.nodeType === Node.TEXT_NODE) offset += (node.textContent ?? "").replaceAll("\u200B", "").length
+      else if (node.nodeName === "BR") offset += 1
+      else node.childNodes.forEach(walk)
+    }
+    walk(range.cloneContents())
+    return offset
+  }, EDITOR)
+
+describe("the prompt editor", () => {
+  it("hands '@' and '/' with their queries to the popovers, and closes them on a blank", async () => {
+    await open()
+    await page.keyboard.type("look at @src")
+    expect(await attribute("data-popover")).toBe("at")
+    expect(await attribute("data-query")).toBe("src")
+    await page.keyboard.type(" ")
+    expect(await attribute("data-popover")).toBeNull()
+
+    await page.keyboard.press("Control+A")
+    await page.keyboard.press("Backspace")
+    await page.keyboard.type("/rev")
+    expect(await attribute("data-popover")).toBe("slash")
+    expect(await attribute("data-query")).toBe("rev")
+    await page.keyboard.type(" it")
+    expect(await attribute("data-popover")).toBeNull()
+  })
+
+  it("switches to shell mode on '!' at the start without typing it; Backspace on the empty prompt leaves it", async () => {
+    await open()
+    await page.keyboard.type("!")
+    expect(await attribute("data-mode")).toBe("shell")
+    expect(await editor().innerText()).toBe("")
+    await page.keyboard.type("ls")
+    await page.keyboard.press("Backspace")
+    await page.keyboard.press("Backspace")
+    expect(await attribute("data-mode")).toBe("shell")
+    await page.keyboard.press("Backspace")
+    expect(await attribute("data-mode")).toBe("normal")
+    await page.keyboard.type("a!")
+    expect(await editor().innerText()).toBe("a!")
+  })
+
+  it("Shift+Enter makes reachable empty lines while the stored prompt stays empty, then keeps them before text", async () => {
+    await open()
+    await page.keyboard.press("Shift+Enter")
+    await page.keyboard.press("Shift+Enter")
+    await expect.poll(caret).toBe(2)
+    expect(await page.locator("[data-action=prompt-submit]").isDisabled()).toBe(true)
+    await page.keyboard.type("x")
+    await expect.poll(() => page.locator("[data-action=prompt-submit]").isDisabled()).toBe(false)
+    await page.keyboard.press("Enter")
+    await expect.poll(async () => (await sent()).length).toBe(1)
+    const [call] = await sent()
+    expect((call!.body as { parts: Array<{ text?: string }> }).parts[0]!.text).toBe("\n\nx")
+  })
+
+  it("moves the caret over pills as whole units and never into them", async () => {
+    await open("?draft=pills")
+    await expect.poll(() => page.locator("[data-type=file]").count()).toBe(2)
+    await page.keyboard.press("End")
+    const end = await caret()
+    expect(end).toBe("see @a.ts and @b.ts".length)
+    await page.keyboard.press("ArrowLeft")
+    expect(await caret()).toBe(end - "@b.ts".length)
+    await page.keyboard.type("X")
+    expect(await editor().innerText()).toBe("see @a.ts and X@b.ts")
+    expect(await page.locator("[data-type=file]").count()).toBe(2)
+    await page.keyboard.press("Home")
+    await page.keyboard.press("Backspace")
+    expect(await page.locator("[data-type=file]").count()).toBe(2)
+  })
+
+  it("typing keeps the editor's nodes, so the caret never jumps", async () => {
+    await open()
+    await page.keyboard.type("abc")
+    await page.evaluate((selector) => {
+      ;(window as unknown as { firstNode: Node }).firstNode = document.querySelector(selector)!.firstChild!
+    }, EDITOR)
+    await page.keyboard.press("ArrowLeft")
+    await page.keyboard.type("XY")
+    expect(await editor().innerText()).toBe("abXYc")
+    expect(await caret()).toBe(4)
+    const same = await page.evaluate(
+      (selector) => (window as unknown as { firstNode: Node }).firstNode === document.querySelector(selector)!.firstChild,
+      EDITOR,
+    )
+    expect(same).toBe(true)
+  })
+
+  it("Enter while an input method composes does not send; after the composition it does", async () => {
+    await open()
+    await page.keyboard.type("nihao")
+    await page.evaluate((selector) => document.querySelector(selector)!.dispatchEvent(new CompositionEvent("compositionstart")), EDITOR)
+    await page.keyboard.press("Enter")
+    await page.waitForTimeout(100)
+    expect(await sent()).toEqual([])
+    await page.evaluate((selector) => document.querySelector(selector)!.dispatchEvent(new CompositionEvent("compositionend")), EDITOR)
+    await page.keyboard.press("Enter")
+    await expect.poll(async () => (await sent()).length).toBe(1)
+    await expect.poll(() => page.locator("[data-message-id]").count()).toBe(1)
+  })
+
+  it("keeps the caret 12 pixels inside the editor's scroll box", async () => {
+    await open()
+    for (let line = 0; line < 30; line++) {
+      await page.keyboard.type(`line ${line}`)
+      await page.keyboard.press("Shift+Enter")
+    }
+    const measure = () =>
+      page.evaluate((selector) => {
+        const box = document.querySelector(selector)!.getBoundingClientRect()
+        const rect = window.getSelection()!.getRangeAt(0).getBoundingClientRect()
+        return { box: { top: box.top, bottom: box.bottom, height: box.height }, caret: { top: rect.top, bottom: rect.bottom } }
+      }, EDITOR)
+    await page.waitForTimeout(50)
+    const atEnd = await measure()
+    expect(atEnd.box.height).toBeLessThanOrEqual(240)
+    expect(atEnd.caret.bottom).toBeLessThanOrEqual(atEnd.box.bottom - 12 + 1)
+    // Up into the middle of the text, where the box can scroll either way; typing there keeps the margin.
+    for (let step = 0; step < 18; step++) await page.keyboard.press("ArrowUp")
+    await page.keyboard.type("a")
+    await page.waitForTimeout(50)
+    const atStart = await measure()
+    expect(await editor().evaluate((node) => node.scrollTop)).toBeGreaterThan(0)
+    expect(atStart.caret.top).toBeGreaterThanOrEqual(atStart.box.top + 12 - 1)
+  })
+})

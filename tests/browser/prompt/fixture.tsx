@@ -1,0 +1,60 @@
+// The session page over a fake server, for the prompt editor: session "ses_a" is empty and its
+// stored draft can be seeded before the page loads (`?draft=pills`); sent requests are recorded.
+
+import "./fixture.css"
+import { createMemoryHistory } from "@solidjs/router"
+import { render } from "solid-js/web"
+import { BASE_URL, fakeServer, healthyServer } from "../../../web/src/context/global-sync/server.fake"
+import { workspaceStorage } from "../../../web/src/context/persist"
+import { fakePlatform } from "../../../web/src/context/platform.fake"
+import { AppTree } from "../../../web/src/testing/app-tree"
+
+declare global {
+  interface Window {
+    promptFixture: {
+      /** Bodies of the requests sent so far, by "METHOD /path". */
+      sent: Array<{ route: string; body: unknown }>
+    }
+  }
+}
+
+const DIR = "/work/app"
+const SEGMENT = btoa(DIR).replace(/=+$/, "").replace(/\+/g, "-").replace(/\//g, "_")
+const session = { id: "ses_a", title: "First", directory: DIR, time: { created: 1, updated: 1 } }
+const model = { id: "standard", name: "Standard", family: "standard", release_date: new Date().toISOString().slice(0, 10), variants: {} }
+
+const server = fakeServer({
+  ...healthyServer(DIR),
+  "GET /global/event": () => new Response(new ReadableStream(), { headers: { "Content-Type": "text/event-stream" } }),
+  "GET /provider": { all: [{ id: "quillmark", name: "Quillmark", models: { standard: model } }], connected: ["quillmark"], default: { quillmark: "standard" } },
+  "GET /session": [session],
+  "GET /session/ses_a": session,
+  "GET /session/ses_a/message": [],
+  // The answer never comes: the optimistic turn stays on screen.
+  "POST /session/ses_a/message": () => new Promise(() => {}),
+})
+
+window.promptFixture = { sent: [] }
+const platform = fakePlatform({
+  fetch: async (input, init) => {
+    const route = `${init?.method ?? "GET"} ${new URL(String(input)).pathname}`
+    if (init?.method && init.method !== "GET") {
+      window.promptFixture.sent.push({ route, body: init.body ? JSON.parse(String(init.body)) : undefined })
+    }
+    return server.fetch(String(input), init)
+  },
+})
+
+const pill = (path: string, start: number) => ({ type: "file", path, content: `@${path}`, start, end: start + path.length + 1 })
+if (new URLSearchParams(location.search).get("draft") === "pills") {
+  const prompt = [{ type: "text", content: "see ", start: 0, end: 4 }, pill("a.ts", 4), { type: "text", content: " and ", start: 9, end: 14 }, pill("b.ts", 14)]
+  void platform.storage(workspaceStorage(SEGMENT)).setItem("session:ses_a:prompt", JSON.stringify({ prompt, context: { items: [] } }))
+}
+
+const history = createMemoryHistory()
+history.set({ value: `/${SEGMENT}/session/ses_a`, replace: true })
+
+render(
+  () => <AppTree platform={platform} serverUrl={BASE_URL} history={history} pageStyle={{ height: "100vh" }} />,
+  document.getElementById("root")!,
+)

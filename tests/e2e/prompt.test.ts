@@ -1,0 +1,150 @@
+// The prompt in the real application with the stand-in agent server: a person types, sends,
+// watches the answer stream in and stops it; the optimistic turn is replaced by the server's
+// without a duplicate; a request cut after the server had the message keeps the turn and does
+// not bring the prompt back; an unsent draft survives a relaunch with the same home.
+
+import { mkdtempSync, realpathSync, rmSync } from "node:fs"
+import { tmpdir } from "node:os"
+import { join } from "node:path"
+import { afterAll, beforeAll, describe, expect, it } from "vitest"
+import type { MessageWithParts, Session } from "../../web/src/sdk"
+import { launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+const ENTER = "\uE007"
+const ESCAPE = "\uE00C"
+const EDITOR = "[data-component=prompt-input]"
+
+let app: RunningApp
+let url = ""
+let password = ""
+let home = ""
+let directory = ""
+let segment = ""
+
+function pageRequest<T>(method: string, path: string, body?: unknown): Promise<{ status: number; body: T }> {
+  return app.session.execute(
+    `const [url, method, directory, body, password] = args
+    const response = await window.__PLATFORM__.http.fetch(url, {
+      method,
+      headers: {
+        Authorization: "Basic " + btoa("ferncast:" + password),
+        "Content-Type": "application/json",
+        "x-ferncast-directory": directory,
+      },
+      body: body == null ? undefined : JSON.stringify(body),
+    })
+    return { status: response.status, body: await response.json().catch(() => null) }`,
+    `${url}${path}`,
+    method,
+    directory,
+    body,
+    password,
+  )
+}
+
+const goTo = (path: string) =>
+  app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
+const pagePath = (sessionID: string) => `/${segment}/session/${sessionID}`
+const editorText = () => app.session.execute<string>(`return document.querySelector(args[0])?.innerText ?? ""`, EDITOR)
+const userTurns = () => app.session.execute<string[]>(`return [...document.querySelectorAll("[data-message-id]")].map((node) => node.dataset.messageId)`)
+const toasts = () =>
+  app.session.execute<string[]>(
+    `return [...document.querySelectorAll("[data-component=toast]")].map((node) => node.textContent)`,
+  )
+
+async function click(selector: string) {
+  await waitOnPage(app, `return !!document.querySelector(args[0])`, 15_000, selector)
+  const found = await app.session.command<Record<string, string>>("POST", "/element", { using: "css selector", value: selector })
+  await app.session.command("POST", `/element/${found[ELEMENT]}/click`, {})
+}
+
+async function type(text: string) {
+  const keys = [...text].flatMap((key) => [
+    { type: "keyDown", value: key },
+    { type: "keyUp", value: key },
+  ])
+  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] })
+  await app.session.command("DELETE", "/actions")
+}
+
+async function start() {
+  app = await launchApp({ home, env: { LARKSPAN_STANDIN_CHUNK_MS: "1" } })
+  ;({ url, password } = await waitOnPage<{ url: string; password: string }>(
+    app,
+    `const main = document.querySelector("[data-component=app]")
+    if (main?.dataset.connection !== "open") return null
+    return { url: main.dataset.server, password: window.__FERNCAST__.serverPassword }`,
+  ))
+}
+
+async function openSession(id: string) {
+  await goTo(pagePath(id))
+  await waitOnPage(app, `return !!document.querySelector(args[0])`, 20_000, EDITOR)
+  await click(EDITOR)
+  await waitOnPage(app, `return document.activeElement?.matches(args[0])`, 5_000, EDITOR)
+}
+
+describe("the prompt", () => {
+  const ids = { main: "", draft: "" }
+
+  beforeAll(async () => {
+    home = mkdtempSync(join(tmpdir(), "larkspan-e2e-prompt-"))
+    directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-prompt-")))
+    segment = Buffer.from(directory).toString("base64url")
+    await start()
+    ids.main = (await pageRequest<Session>("POST", "/session", {})).body.id
+    ids.draft = (await pageRequest<Session>("POST", "/session", {})).body.id
+  }, 90_000)
+  afterAll(async () => {
+    await app?.stop()
+    for (const folder of [home, directory]) if (folder) rmSync(folder, { recursive: true, force: true })
+  })
+
+  it("sends what was typed, streams the answer, and stops it: one turn, no duplicate", async () => {
+    await openSession(ids.main)
+    await type("slow long 64 tell me everything")
+    expect(await editorText()).toBe("slow long 64 tell me everything")
+    await screenshot(app, "prompt-typed")
+
+    await type(ENTER)
+    const [turn] = await waitOnPage<string[]>(app, `const ids = [...document.querySelectorAll("[data-message-id]")].map((n) => n.dataset.messageId); return ids.length === 1 && ids`, 10_000)
+    expect(turn).toMatch(/^msg_[0-9a-f]{12}[0-9A-Za-z]{14}$/)
+    expect((await editorText()).trim()).toBe("")
+    await waitOnPage(app, `return document.querySelector("[data-action=prompt-submit]")?.getAttribute("aria-label") === "Stop"`, 10_000)
+    await screenshot(app, "prompt-streaming")
+
+    await type(ESCAPE)
+    await waitOnPage(app, `return document.querySelector("[data-action=prompt-submit]")?.getAttribute("aria-label") === "Send"`, 15_000)
+    const messages = (await pageRequest<MessageWithParts[]>("GET", `/session/${ids.main}/message`)).body
+    expect(messages.filter((message) => message.info.role === "user").map((message) => message.info.id)).toEqual([turn])
+    const assistant = messages.find((message) => message.info.role === "assistant")!
+    expect(assistant.info).toMatchObject({ parentID: turn, error: { name: "MessageAbortedError" } })
+    expect(await userTurns()).toEqual([turn])
+    await screenshot(app, "prompt-stopped")
+  }, 90_000)
+
+  it("keeps the turn when the request is cut after the server had the message", async () => {
+    await type("quick hangup keep this turn" + ENTER)
+    await waitOnPage(app, `return [...document.querySelectorAll("[data-component=toast]")].some((n) => n.textContent.includes("Failed to send prompt"))`, 15_000)
+    const turns = await waitOnPage<string[]>(app, `const ids = [...document.querySelectorAll("[data-message-id]")].map((n) => n.dataset.messageId); return ids.length === 2 && ids`, 15_000)
+    // The turn runs on at the server and its answer arrives; the prompt stays empty.
+    await waitOnPage(app, `return document.querySelector("[data-action=prompt-submit]")?.getAttribute("aria-label") === "Send"`, 15_000)
+    expect(await userTurns()).toEqual(turns)
+    expect((await editorText()).trim()).toBe("")
+    expect((await toasts()).filter((text) => text.includes("Failed to send prompt"))).toHaveLength(1)
+    await screenshot(app, "prompt-cut-after-confirmation")
+  }, 60_000)
+
+  it("keeps an unsent draft across a relaunch with the same home", async () => {
+    await openSession(ids.draft)
+    await type("a draft for later")
+    // Store writes are coalesced: give the record a moment to reach its file.
+    await new Promise((resolve) => setTimeout(resolve, 1_500))
+    await app.stop()
+    await start()
+    await goTo(pagePath(ids.draft))
+    await waitOnPage(app, `return document.querySelector(args[0])?.innerText === "a draft for later"`, 20_000, EDITOR)
+    await screenshot(app, "prompt-draft-after-relaunch")
+  }, 120_000)
+})
