@@ -78,10 +78,13 @@ async function start() {
   ))
 }
 
-async function openSession(id: string) {
+async function openSession(id: string, reach: "click" | "focus") {
   await goTo(pagePath(id))
   await waitOnPage(app, `return !!document.querySelector(args[0])`, 20_000, EDITOR)
-  await click(EDITOR)
+  // A toast of an earlier case may still cover part of the dock: then the editor is focused as
+  // a person tabbing to it would.
+  if (reach === "click") await click(EDITOR)
+  else await app.session.execute(`document.querySelector(args[0]).focus()`, EDITOR)
   await waitOnPage(app, `return document.activeElement?.matches(args[0])`, 5_000, EDITOR)
 }
 
@@ -102,7 +105,7 @@ describe("the prompt", () => {
   })
 
   it("sends what was typed, streams the answer, and stops it: one turn, no duplicate", async () => {
-    await openSession(ids.main)
+    await openSession(ids.main, "click")
     await type("slow long 64 tell me everything")
     expect(await editorText()).toBe("slow long 64 tell me everything")
     await screenshot(app, "prompt-typed")
@@ -133,11 +136,14 @@ describe("the prompt", () => {
     expect(await userTurns()).toEqual(turns)
     expect((await editorText()).trim()).toBe("")
     expect((await toasts()).filter((text) => text.includes("Failed to send prompt"))).toHaveLength(1)
+    const messages = (await pageRequest<MessageWithParts[]>("GET", `/session/${ids.main}/message`)).body
+    const answers = messages.filter((message) => (message.info as { parentID?: string }).parentID === turns[1])
+    expect(answers).toHaveLength(1)
     await screenshot(app, "prompt-cut-after-confirmation")
   }, 60_000)
 
   it("keeps an unsent draft across a relaunch with the same home", async () => {
-    await openSession(ids.draft)
+    await openSession(ids.draft, "focus")
     await type("a draft for later")
     // Store writes are coalesced: give the record a moment to reach its file.
     await new Promise((resolve) => setTimeout(resolve, 1_500))

@@ -252,6 +252,11 @@ std::uint64_t HttpClient::start(HttpRequest request) {
       curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
       if (method == "HEAD") curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
       else if (method != (request.body ? "POST" : "GET")) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+      // libcurl sends a request again when the reused connection it went out on dies before any
+      // answer. For a request that is not idempotent that replays it at the server (a prompt sent
+      // twice, say): such requests get a connection of their own, which libcurl never retries.
+      if (method != "GET" && method != "HEAD" && method != "OPTIONS" && method != "PUT" && method != "DELETE")
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
       if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK)
         return failed("the HTTP client could not start the transfer");
       t->in_multi = true;

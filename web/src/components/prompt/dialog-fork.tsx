@@ -10,8 +10,8 @@ import { useLanguage } from "../../context/language"
 import { usePrompt } from "../../context/prompt"
 import { useSDK } from "../../context/sdk"
 import { useSync } from "../../context/sync"
-import { errorMessage } from "../../sdk"
 import { extractPromptFromParts } from "./extract"
+import { forkAtMessage } from "./fork"
 import { type ForkEntry, forkEntries } from "./fork-list"
 
 export function DialogFork() {
@@ -40,14 +40,17 @@ export function DialogFork() {
       attachmentName: t("common.attachment"),
     })
     dialog.close()
-    try {
-      const forked = (await sdk.client.session.fork({ sessionID, messageID: entry.id })).data
-      if (!forked?.id) return
-      navigate(`/${params.dir}/session/${forked.id}`)
-      requestAnimationFrame(() => prompt.set(restored))
-    } catch (error) {
-      showToast({ variant: "error", title: t("common.requestFailed"), description: errorMessage(error as object, t("common.requestFailed")) })
-    }
+    await forkAtMessage({
+      client: sdk.client,
+      sessionID,
+      messageID: entry.id,
+      prompt: restored,
+      open: (id) => navigate(`/${params.dir}/session/${id}`),
+      setPrompt: (value) => prompt.set(value),
+      frame: (run) => void requestAnimationFrame(run),
+      toast: (options) => void showToast(options),
+      t,
+    })
   }
 
   return (

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest"
 import type { Message, Part } from "../../sdk"
 import { extractPromptFromParts } from "./extract"
+import { forkAtMessage } from "./fork"
 import { forkEntries } from "./fork-list"
 
 const base = { sessionID: "s", messageID: "m" }
@@ -48,4 +49,32 @@ it("forkEntries lists user messages newest first by their typed text, one line, 
     { id: "m3", text: "x".repeat(200), created: 4 },
     { id: "m1", text: "first line", created: 1 },
   ])
+})
+
+describe("forkAtMessage", () => {
+  const prompt = [{ type: "text" as const, content: "again", start: 0, end: 5 }]
+  const run = async (fork: () => Promise<unknown>) => {
+    const calls = { opened: [] as string[], set: [] as unknown[], toasts: [] as unknown[] }
+    await forkAtMessage({
+      client: { session: { fork } } as never,
+      sessionID: "ses_1",
+      messageID: "msg_1",
+      prompt,
+      open: (id) => void calls.opened.push(id),
+      setPrompt: (value) => void calls.set.push(value),
+      frame: (next) => next(),
+      toast: (options) => void calls.toasts.push(options),
+      t: (key) => (key === "common.requestFailed" ? "Request failed" : key),
+    })
+    return calls
+  }
+
+  it("opens the new session and puts the message's prompt into it", async () => {
+    expect(await run(async () => ({ data: { id: "ses_2" } }))).toEqual({ opened: ["ses_2"], set: [prompt], toasts: [] })
+  })
+
+  it("shows the failed-request toast when the fork fails, and stays", async () => {
+    const calls = await run(async () => Promise.reject({ data: { message: "no such message" } }))
+    expect(calls).toEqual({ opened: [], set: [], toasts: [{ variant: "error", title: "Request failed", description: "no such message" }] })
+  })
 })
