@@ -419,3 +419,34 @@ TEST(HttpClientBodyPipe, AClosedPipeCancelsTheTransfer) {
   EXPECT_TRUE(eventually([&] { return client.active() == 0; }));
   EXPECT_TRUE(eventually([&] { return server_saw_close.load(); }));
 }
+
+// libcurl replays a request whose reused connection dies before any answer. A POST (a prompt)
+// must reach the server once: the second attempt would run it twice.
+TEST(HttpClient, APostWhoseConnectionDiesUnansweredIsNotSentAgain) {
+  std::atomic<int> posts{0};
+  auto next_head = [](int fd) {
+    std::string head;
+    char c;
+    pollfd ready{fd, POLLIN, 0};
+    while (head.find("\r\n\r\n") == std::string::npos && ::poll(&ready, 1, 1000) > 0 && ::read(fd, &c, 1) == 1) head += c;
+    return head;
+  };
+  TinyServer server([&](int fd, const std::string& head) {
+    if (head.rfind("POST", 0) == 0) {
+      ++posts;  // hang up without an answer
+      return;
+    }
+    write_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    // The connection stays open for the client's next request, which is hung up on unanswered.
+    if (next_head(fd).rfind("POST", 0) == 0) ++posts;
+  });
+  HttpClient client;
+  auto warm = head_of(client, client.start(get(server.url("/warm"))));
+  ASSERT_TRUE(warm) << warm.error();
+  HttpRequest post = get(server.url("/session/s/message"));
+  post.method = "POST";
+  post.body = std::string("{}");
+  auto answer = head_of(client, client.start(post));
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(posts.load(), 1);
+}
