@@ -1,5 +1,6 @@
 // The session page over a fake server, for the prompt editor: session "ses_a" is empty and its
-// stored draft can be seeded before the page loads (`?draft=pills`); sent requests are recorded.
+// stored draft can be seeded before the page loads (`?draft=pills`, or the benchmark's
+// `?draft=bench`); sent requests are recorded.
 
 import "./fixture.css"
 import { createMemoryHistory } from "@solidjs/router"
@@ -48,6 +49,23 @@ const platform = fakePlatform({
 const pill = (path: string, start: number) => ({ type: "file", path, content: `@${path}`, start, end: start + path.length + 1 })
 if (new URLSearchParams(location.search).get("draft") === "pills") {
   const prompt = [{ type: "text", content: "see ", start: 0, end: 4 }, pill("a.ts", 4), { type: "text", content: " and ", start: 9, end: 14 }, pill("b.ts", 14)]
+  void platform.storage(workspaceStorage(SEGMENT)).setItem("session:ses_a:prompt", JSON.stringify({ prompt, context: { items: [] } }))
+}
+
+// The benchmark's draft: about 2,000 characters with 20 pills, and with `image=5mb` a 5 MB image.
+if (new URLSearchParams(location.search).get("draft") === "bench") {
+  const prompt: unknown[] = []
+  let at = 0
+  for (let index = 0; index < 20; index++) {
+    const text = `Part ${index}: ${"the quick brown fox jumps over the lazy dog ".repeat(2)}`
+    prompt.push({ type: "text", content: text, start: at, end: (at += text.length) })
+    const path = `src/module-${index}/file.ts`
+    prompt.push({ ...pill(path, at) })
+    at += path.length + 1
+  }
+  if (new URLSearchParams(location.search).get("image") === "5mb") {
+    prompt.push({ type: "image", id: "bench-image", filename: "big.png", mime: "image/png", dataUrl: `data:image/png;base64,${"A".repeat(5 << 20)}` })
+  }
   void platform.storage(workspaceStorage(SEGMENT)).setItem("session:ses_a:prompt", JSON.stringify({ prompt, context: { items: [] } }))
 }
 

@@ -1,10 +1,10 @@
 import { createRoot } from "solid-js"
 import { createStore } from "solid-js/store"
-import { describe, expect, it } from "vitest"
+import { describe, expect, it, vi } from "vitest"
 import type { Persist } from "../file/view"
 import type { PersistTarget } from "../persist"
 import { createPromptSessionCache, promptSessionKey } from "./cache"
-import { createPromptSession, promptTarget, readStoredPrompt } from "./session"
+import { createPromptSession, PROMPT_SAVE_DELAY_MS, promptTarget, readStoredPrompt } from "./session"
 
 /** A persist that only keeps the record in memory and remembers which targets were opened. */
 function memoryPersist(opened: PersistTarget[] = []): Persist {
@@ -78,5 +78,35 @@ describe("prompt sessions", () => {
   it("a stored record's offsets are recounted", () => {
     const [record] = createStore({ value: [{ type: "text", content: "ab", start: 7, end: 1 }] })
     expect(readStoredPrompt(record.value)).toEqual([{ type: "text", content: "ab", start: 0, end: 2 }])
+  })
+
+  it("writes the record when typing pauses, once for a burst of edits, and at once when dropped", () => {
+    vi.useFakeTimers()
+    try {
+      const written: string[] = []
+      const counting: Persist = ((_target, record) => {
+        const write = (...args: unknown[]) => {
+          ;(record[1] as (...args: unknown[]) => void)(...args)
+          written.push(JSON.stringify(record[0]))
+        }
+        return [record[0], write, Promise.resolve(null), () => true]
+      }) as Persist
+      createRoot((dispose) => {
+        const session = createPromptSession("d", "s", counting)
+        for (const text of ["a", "ab", "abc"]) session.set([{ type: "text", content: text, start: 0, end: text.length }], text.length)
+        expect(session.current()[0]).toMatchObject({ content: "abc" })
+        expect(written).toEqual([])
+        vi.advanceTimersByTime(PROMPT_SAVE_DELAY_MS)
+        expect(written).toHaveLength(1)
+        expect(JSON.parse(written[0]!)).toMatchObject({ prompt: [{ content: "abc" }], cursor: 3 })
+
+        session.set([{ type: "text", content: "abcd", start: 0, end: 4 }], 4)
+        dispose()
+        expect(written).toHaveLength(2)
+        expect(JSON.parse(written[1]!)).toMatchObject({ prompt: [{ content: "abcd" }], cursor: 4 })
+      })
+    } finally {
+      vi.useRealTimers()
+    }
   })
 })

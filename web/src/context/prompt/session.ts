@@ -1,7 +1,7 @@
 // One prompt session: the persisted "prompt" record of a directory's session (or of its
 // new-session view) with the prompt, the caret offset and the context items.
 
-import { batch, createMemo } from "solid-js"
+import { batch, createMemo, onCleanup } from "solid-js"
 import { createStore, produce } from "solid-js/store"
 import type { Persist } from "../file/view"
 import { persistTarget, type PersistTarget } from "../persist"
@@ -19,6 +19,8 @@ import {
 } from "./types"
 
 export const MAX_PROMPT_SESSIONS = 20
+/** Typing rewrites the draft record at most this often; it is written at once when typing pauses so long. */
+export const PROMPT_SAVE_DELAY_MS = 250
 
 export interface PromptRecord {
   prompt: Prompt
@@ -64,10 +66,27 @@ export function readStoredItems(value: unknown): KeyedContextItem[] {
 }
 
 export function createPromptSession(dir: string, sessionID: string | undefined, persist: Persist) {
-  const [record, setRecord, , ready] = persist(
-    promptTarget(dir, sessionID),
-    createStore<PromptRecord>({ prompt: emptyPrompt(), cursor: undefined, context: { items: [] } }),
-  )
+  const store = createStore<PromptRecord>({ prompt: emptyPrompt(), cursor: undefined, context: { items: [] } })
+  const [record, setRecord, , ready] = persist(promptTarget(dir, sessionID), store)
+  // The record is written whole (an attached image with it): edits change the live record at once
+  // and reach the file when typing pauses, and always before the session is dropped.
+  const setLive = store[1]
+  let saveTimer: ReturnType<typeof setTimeout> | undefined
+  /** Forgets a pending save: the caller writes the whole record itself. */
+  const cancelSave = () => {
+    if (saveTimer !== undefined) clearTimeout(saveTimer)
+    saveTimer = undefined
+  }
+  const save = () => {
+    if (saveTimer === undefined) return
+    cancelSave()
+    setRecord("cursor", record.cursor)
+  }
+  const scheduleSave = () => {
+    if (saveTimer !== undefined) clearTimeout(saveTimer)
+    saveTimer = setTimeout(save, PROMPT_SAVE_DELAY_MS)
+  }
+  onCleanup(save)
 
   const current = createMemo(() => readStoredPrompt(record.prompt))
   const items = createMemo(() => readStoredItems(record.context))
@@ -81,6 +100,7 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
     context: {
       items,
       add(item: ContextItem) {
+        cancelSave()
         const key = keyForItem(item)
         if (items().some((existing) => existing.key === key)) return
         const stored = { ...item, key, selection: item.selection ? { ...item.selection } : undefined }
@@ -88,21 +108,23 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
         setRecord("context", { items: [...items(), stored] })
       },
       remove(key: string) {
+        cancelSave()
         setRecord("context", { items: items().filter((item) => item.key !== key) })
       },
     },
     set(prompt: readonly PromptPart[], cursorAt?: number) {
       const copy = withOffsets(clonePrompt(prompt))
-      batch(() => {
-        setRecord(
-          produce((draft) => {
-            draft.prompt = copy
-            if (cursorAt !== undefined) draft.cursor = cursorAt
-          }),
-        )
+      const edit = produce<PromptRecord>((draft) => {
+        draft.prompt = copy
+        if (cursorAt !== undefined) draft.cursor = cursorAt
       })
+      // Before the stored record has been read, only a written edit wins over it.
+      if (!ready()) return batch(() => setRecord(edit))
+      batch(() => setLive(edit))
+      scheduleSave()
     },
     reset() {
+      cancelSave()
       setRecord(
         produce((draft) => {
           draft.prompt = emptyPrompt()

@@ -1,0 +1,112 @@
+// The prompt editor's speed: key press to painted caret in a 2,000-character prompt with 20 pills,
+// and again with a 5 MB image attached (the draft record is rewritten whole on every key), on the
+// prompt fixture in Chromium; and Enter to the painted optimistic turn in the real application
+// with the stand-in. Run:
+//   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/prompt/vitest.config.ts
+import { existsSync, mkdtempSync, realpathSync, rmSync } from "node:fs"
+import { tmpdir } from "node:os"
+import { join } from "node:path"
+import { fileURLToPath } from "node:url"
+import { build, preview } from "vite"
+import { it } from "vitest"
+import { launchChromium } from "../../tests/browser/chromium"
+import { larkspanBinary, launchApp, waitOnPage } from "../../tests/e2e/harness"
+import { INSTALL_KEY_TIMING, summary } from "./measure"
+
+const KEYS = Number(process.env.LARKSPAN_PROMPT_KEYS ?? 200)
+const SENDS = Number(process.env.LARKSPAN_PROMPT_SENDS ?? 10)
+const EDITOR = "[data-component=prompt-input]"
+const fixtureConfig = fileURLToPath(new URL("../../tests/browser/prompt/vite.config.ts", import.meta.url))
+
+it("key press to painted caret, on the prompt fixture in Chromium", async () => {
+  await build({ configFile: fixtureConfig, logLevel: "warn" })
+  const server = await preview({ configFile: fixtureConfig, logLevel: "warn", preview: { host: "127.0.0.1", port: 0 } })
+  const chromium = await launchChromium()
+  try {
+    for (const [label, query] of [
+      ["2,000 characters, 20 pills", "?draft=bench"],
+      ["the same with a 5 MB image", "?draft=bench&image=5mb"],
+    ] as const) {
+      const page = await chromium.context.newPage()
+      await page.goto(`${server.resolvedUrls!.local[0]!}${query}`)
+      await page.locator("[data-type=file]").nth(19).waitFor()
+      await page.locator(EDITOR).click()
+      await page.keyboard.press("End")
+      await page.evaluate((source) => new Function("args", source)(["[data-component=prompt-input]"]), INSTALL_KEY_TIMING)
+      for (let key = 0; key < KEYS; key++) {
+        await page.keyboard.type(key % 10 === 9 ? " " : "x")
+        await page.waitForTimeout(5)
+      }
+      await page.waitForTimeout(100)
+      const times = await page.evaluate(() => (window as unknown as { promptBench: number[] }).promptBench)
+      console.log(summary(`Chromium, ${label}`, times, 16))
+      await page.close()
+    }
+  } finally {
+    await chromium.close()
+    await server.close()
+  }
+})
+
+it("Enter to the painted optimistic turn, in the application with the stand-in", async () => {
+  if (!existsSync(larkspanBinary)) return console.log(`the application is not built (${larkspanBinary}); skipped`)
+  const project = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-bench-prompt-")))
+  const app = await launchApp({ env: { LARKSPAN_STANDIN_CHUNK_MS: "1" } })
+  try {
+    const { url, password } = await waitOnPage<{ url: string; password: string }>(
+      app,
+      `const main = document.querySelector("[data-component=app]")
+      if (main?.dataset.connection !== "open") return null
+      return { url: main.dataset.server, password: window.__FERNCAST__.serverPassword }`,
+      60_000,
+    )
+    const session = await app.session.execute<string>(
+      `const [url, directory, password] = args
+      const response = await window.__PLATFORM__.http.fetch(url + "/session", {
+        method: "POST",
+        headers: { Authorization: "Basic " + btoa("ferncast:" + password), "Content-Type": "application/json", "x-ferncast-directory": directory },
+        body: "{}",
+      })
+      return (await response.json()).id`,
+      url,
+      project,
+      password,
+    )
+    const segment = Buffer.from(project).toString("base64url")
+    await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, `/${segment}/session/${session}`)
+    await waitOnPage(app, `return !!document.querySelector(args[0])`, 30_000, EDITOR)
+    const times: number[] = []
+    for (let send = 0; send < SENDS; send++) {
+      await waitOnPage(app, `return document.querySelector("[data-action=prompt-submit]")?.getAttribute("aria-label") === "Send"`, 30_000)
+      const time = await app.session.execute<number>(
+        `const [selector, text] = args
+        const editor = document.querySelector(selector)
+        editor.focus()
+        document.execCommand("insertText", false, text)
+        const before = document.querySelectorAll("[data-message-id]").length
+        const painted = new Promise((resolve) => {
+          const observer = new MutationObserver(() => {
+            if (document.querySelectorAll("[data-message-id]").length === before) return
+            observer.disconnect()
+            requestAnimationFrame(() => {
+              const channel = new MessageChannel()
+              channel.port1.onmessage = () => resolve(performance.now())
+              channel.port2.postMessage(null)
+            })
+          })
+          observer.observe(document.body, { childList: true, subtree: true })
+        })
+        const started = performance.now()
+        editor.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", code: "Enter", bubbles: true, cancelable: true }))
+        return (await painted) - started`,
+        EDITOR,
+        `quick benchmark prompt ${send}`,
+      )
+      times.push(time)
+    }
+    console.log(summary("application, Enter to optimistic turn", times, 50))
+  } finally {
+    await app.stop()
+    rmSync(project, { recursive: true, force: true })
+  }
+})
