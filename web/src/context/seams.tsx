@@ -57,9 +57,10 @@ export interface PromptSeamValue {
   current(): PromptSeamPart[]
   context: { add(item: PromptContextItem): void }
 }
-const inertPrompt: PromptSeamValue = { ready: () => false, current: () => [], context: { add: () => undefined } }
+// Ready at once: the stand-in editor has no stored prompt to wait for, so the dock shows it.
+const inertPrompt: PromptSeamValue = { ready: () => true, current: () => [], context: { add: () => undefined } }
 const PromptSeamContext = createContext<PromptSeamValue>(inertPrompt)
-/** Stands for the Prompt context (never ready, an empty prompt). */
+/** Stands for the Prompt context (ready, an empty prompt). */
 export function PromptSeam(props: Children & { value?: PromptSeamValue }) {
   return <PromptSeamContext.Provider value={props.value ?? inertPrompt}>{props.children}</PromptSeamContext.Provider>
 }
