@@ -111,7 +111,7 @@ describe("tool rows", () => {
   it("shows an error card instead of the renderer", () => {
     const view = mount(() => <ToolPartDisplay part={part("bash", { status: "error", error: "Error: File not found: /a/app/x" })} />)
     expect(view.q("[data-component=basic-tool]")).toBeNull()
-    expect(view.q("[data-component=tool-error]")!.dataset.variant).toBe("error")
+    expect(view.q("[data-component=card]:has([data-component=tool-error])")!.dataset.variant).toBe("error")
     expect(view.all("[data-slot=message-part-tool-error-title]")).toEqual(["File not found"])
     expect(view.all("[data-slot=message-part-tool-error-message]")).toEqual(["/a/app/x"])
   })

@@ -26,13 +26,15 @@ export interface ToolPartDisplayProps {
 export function ToolErrorCard(props: { error: string }) {
   const text = createMemo(() => splitToolError(props.error))
   return (
-    <Card variant="error" data-component="tool-error">
-      <Icon name="circle-ban-sign" size="small" />
-      <div data-slot="message-part-tool-error-content">
-        <Show when={text().title}>
-          <span data-slot="message-part-tool-error-title">{text().title}</span>
-        </Show>
-        <span data-slot="message-part-tool-error-message">{text().message}</span>
+    <Card variant="error">
+      <div data-component="tool-error">
+        <Icon name="circle-ban-sign" size="small" />
+        <div data-slot="message-part-tool-error-content">
+          <Show when={text().title}>
+            <span data-slot="message-part-tool-error-title">{text().title}</span>
+          </Show>
+          <span data-slot="message-part-tool-error-message">{text().message}</span>
+        </div>
       </div>
     </Card>
   )
