@@ -1,7 +1,6 @@
 // The bash, to-do and question rows.
 
 import { BasicTool } from "@larkspan/ui/basic-tool"
-import { Checkbox } from "@larkspan/ui/checkbox"
 import { useI18n } from "@larkspan/ui/context/i18n"
 import { createMemo, For, Show } from "solid-js"
 import { useData } from "../../timeline/data"
@@ -45,19 +44,39 @@ export function TodoWriteTool(props: ToolRendererProps) {
       <div data-component="todos">
         <For each={items()}>
           {(item) => (
-            <Checkbox
-              readOnly
-              checked={item.completed}
-              label={
-                <span data-slot="message-part-todo-content" data-completed={item.completed ? "completed" : undefined}>
-                  {item.content}
-                </span>
-              }
-            />
+            <TodoCheck completed={item.completed} content={item.content} />
           )}
         </For>
       </div>
     </BasicTool>
+  )
+}
+
+const CheckMark = () => (
+  <svg viewBox="0 0 12 12" width="12" height="12" fill="none" aria-hidden="true">
+    <path d="M3 6.5L5 8.5L9 3.5" stroke="currentColor" stroke-width="1.5" stroke-linecap="square" />
+  </svg>
+)
+
+/**
+ * A read-only check box in the kit's checkbox markup. Plain elements rather than the interactive
+ * kit checkbox: a long turn holds many to-do lists, and nothing here takes input.
+ */
+function TodoCheck(props: { completed: boolean; content: string }) {
+  return (
+    <label data-component="checkbox" data-checked={props.completed ? "" : undefined} data-readonly="">
+      <input data-slot="checkbox-checkbox-input" type="checkbox" checked={props.completed} disabled aria-readonly="true" />
+      <span data-slot="checkbox-checkbox-control">
+        <Show when={props.completed}>
+          <CheckMark />
+        </Show>
+      </span>
+      <span data-slot="checkbox-checkbox-content">
+        <span data-slot="message-part-todo-content" data-completed={props.completed ? "completed" : undefined}>
+          {props.content}
+        </span>
+      </span>
+    </label>
   )
 }
 
