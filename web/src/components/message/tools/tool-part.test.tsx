@@ -35,7 +35,11 @@ const StubDiff = (props: { before: { contents: string }; after: { contents: stri
 )
 const StubCode = (props: { file: { contents: string } }) => <pre data-testid="code">{props.file.contents}</pre>
 
-function mount(view: () => JSX.Element, respond: (input: PermissionReply) => unknown = () => undefined) {
+function mount(
+  view: () => JSX.Element,
+  respond: (input: PermissionReply) => unknown = () => undefined,
+  reply: (input: { requestID: string; answers: string[][] }) => unknown = () => undefined,
+) {
   const [store, setStore] = createStore<DirectoryStore>(initialDirectoryStore())
   const result = render(() => (
     <MarkedProvider nativeParser={async (text) => `<p>${text}</p>`}>
@@ -45,7 +49,7 @@ function mount(view: () => JSX.Element, respond: (input: PermissionReply) => unk
             data={store}
             directory="/a/app"
             onPermissionRespond={respond}
-            onQuestionReply={() => undefined}
+            onQuestionReply={reply}
             onQuestionReject={() => undefined}
             onNavigateToSession={() => undefined}
           >
@@ -176,5 +180,27 @@ describe("a permission about the call", () => {
     fail(new Error("server down"))
     await vi.waitFor(() => expect(once().disabled).toBe(false))
     expect(toast).toHaveBeenCalledWith(expect.objectContaining({ variant: "error", description: "server down" }))
+  })
+})
+
+describe("a question about the call", () => {
+  it("shows the form after 50 ms and answers through the Data context", () => {
+    vi.useFakeTimers()
+    const reply = vi.fn()
+    const view = mount(() => <ToolPartDisplay part={part("question", { status: "running", input: {} })} />, undefined, reply)
+    view.setStore("question", sid, [
+      {
+        id: "que_1",
+        sessionID: sid,
+        questions: [{ header: "H", question: "Which?", options: [{ label: "This", description: "" }] }],
+        tool: { messageID: "msg_2", callID: "call_question" },
+      },
+    ])
+    vi.advanceTimersByTime(49)
+    expect(view.q("[data-component=question-prompt]")).toBeNull()
+    vi.advanceTimersByTime(1)
+    expect(view.q("[data-component=tool-part-wrapper]")!.hasAttribute("data-question")).toBe(true)
+    fireEvent.click(view.q("[data-slot=question-option]")!)
+    expect(reply).toHaveBeenCalledWith({ requestID: "que_1", answers: [["This"]] })
   })
 })
