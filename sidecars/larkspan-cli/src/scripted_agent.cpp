@@ -1,4 +1,5 @@
 #include "scripted_agent.hpp"
+#include "scripted_agent_turn.hpp"
 
 #include "app.hpp"
 #include "file_watch.hpp"
@@ -28,62 +29,6 @@ struct ScriptedFailure {
   std::string message;
 };
 }  // namespace
-
-struct ScriptedAgent::Signal {
-  explicit Signal(asio::io_context& io) : timer(io) { timer.expires_at(asio::steady_timer::time_point::max()); }
-  void fire() {
-    fired = true;
-    timer.cancel();
-  }
-  asio::awaitable<void> wait() {
-    while (!fired) co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
-  }
-  asio::steady_timer timer;
-  bool fired = false;
-};
-
-struct ScriptedAgent::Job {
-  Kind kind = Kind::Prompt;
-  std::string session_id;
-  json body;
-  json user;        // user message info
-  json user_parts;  // its parts
-  std::string text;  // what the user wrote (non-synthetic text)
-  json result;
-  std::shared_ptr<Signal> done;
-};
-
-struct ScriptedAgent::Run {
-  explicit Run(asio::io_context& io) : sleeper(io) {}
-  std::deque<std::shared_ptr<Job>> queue;
-  bool running = false;
-  bool aborted = false;
-  bool always_allow_edit = false;
-  asio::steady_timer sleeper;
-  std::set<int> pids;
-};
-
-// State of one turn: the session, the assistant message and its parts.
-struct ScriptedAgent::Turn {
-  Turn(Run& r, Job& j) : run(r), job(j) {}
-  Run& run;
-  Job& job;
-  json session;
-  std::string sid;
-  std::string dir;
-  json asst;
-  std::vector<json> parts;  // assistant parts, by index
-  long long chunk_ms = 15;
-  std::string reasoning;
-  std::string answer_notes;
-  std::map<std::string, std::pair<json, std::string>> turn_files;  // rel -> (before or null, after)
-
-  json& new_part(const std::string& type) {
-    json p{{"id", ids::ascending("prt")}, {"sessionID", sid}, {"messageID", asst["id"]}, {"type", type}};
-    parts.push_back(std::move(p));
-    return parts.back();
-  }
-};
 
 ScriptedAgent::ScriptedAgent(App& app) : app_(app) {}
 ScriptedAgent::~ScriptedAgent() = default;
@@ -148,8 +93,9 @@ bool ScriptedAgent::respond_permission(const std::string& session_id, const std:
 bool ScriptedAgent::reply_question(const std::string& id, const json& answers) {
   auto it = questions_.find(id);
   if (it == questions_.end() || it->second.answered) return false;
+  check_question_answers(it->second.request, answers);
   it->second.answered = true;
-  it->second.answers = answers.is_array() ? answers : json::array();
+  it->second.answers = answers;
   app_.publish(it->second.directory, "question.replied",
                {{"sessionID", it->second.request["sessionID"]}, {"requestID", id}, {"answers", it->second.answers}});
   if (auto run = it->second.run.lock()) run->sleeper.cancel();
@@ -520,21 +466,17 @@ static json tool_state_running(const json& input, const std::string& title, long
           {"time", {{"start", start}}}};
 }
 
-static void complete_tool(json& p, const std::string& output, const std::string& title, const json& metadata) {
+void complete_tool(json& p, const std::string& output, const std::string& title, const json& metadata) {
   auto start = p["state"].value("/time/start"_json_pointer, now_ms());
   p["state"] = {{"status", "completed"}, {"input", p["state"]["input"]}, {"output", output}, {"title", title},
                 {"metadata", metadata}, {"time", {{"start", start}, {"end", now_ms()}}}};
 }
 
-static void fail_tool(json& p, const std::string& error, const json& metadata = json::object()) {
+void fail_tool(json& p, const std::string& error, const json& metadata) {
   auto start = p["state"].value("/time/start"_json_pointer, now_ms());
   p["state"] = {{"status", "error"}, {"input", p["state"]["input"]}, {"error", error}, {"metadata", metadata},
                 {"time", {{"start", start}, {"end", now_ms()}}}};
 }
-
-// A tool part through pending and running; answers its index in t.parts.
-static std::size_t start_tool(App& app, ScriptedAgent::Turn& t, const std::string& tool, const json& input,
-                              const std::string& title);
 
 static std::string rel_to(const std::string& dir, const fs::path& p) {
   auto r = p.lexically_relative(dir).generic_string();
@@ -813,7 +755,7 @@ asio::awaitable<void> ScriptedAgent::todos(Turn& t) {
   app_.save_part(t.parts[idx]);
 }
 
-asio::awaitable<void> ScriptedAgent::subagent(Turn& t) {
+asio::awaitable<void> ScriptedAgent::subagent(Turn& t, bool child_asks_permission) {
   json input{{"description", "Explore the project"},
              {"prompt", "Look around the project folder and report what is there."},
              {"subagent_type", "explore"}};
@@ -849,6 +791,7 @@ asio::awaitable<void> ScriptedAgent::subagent(Turn& t) {
   try {
     auto r1 = co_await list_tool(ct);
     auto r2 = co_await read_tool(ct);
+    if (child_asks_permission) co_await edit_file(ct, true);
     found = "Sub-agent report: " + r1 + (r2.empty() ? "" : "; " + r2) + ".";
     auto& text = ct.new_part("text");
     co_await stream_text(ct, text, found, 24, ct.chunk_ms);
@@ -980,6 +923,13 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
 
   std::vector<std::string> found;
   if (has_word(text, "subagent")) co_await subagent(t);
+  // Tool renderers and agent requests (script_tools.cpp).
+  if (has_word(text, "alltools")) co_await all_tools(t);
+  if (has_word(text, "questions")) co_await ask_questions(t);
+  if (has_word(text, "doomloop")) co_await doom_loop(t);
+  if (has_word(text, "askboth")) co_await ask_both(t);
+  if (has_word(text, "childpermission")) co_await subagent(t, true);
+  if (auto count = number_after_word(text, "toolcalls")) co_await canned_tool_calls(t, *count);
   if (has_word(text, "question")) co_await ask_question(t);
   if (has_word(text, "todo") || has_word(text, "todos")) co_await todos(t);
   if (auto lines = number_after_word(text, "bigedit")) co_await big_edit(t, *lines);

@@ -51,7 +51,7 @@ class ScriptedAgent {
   boost::asio::awaitable<void> script(Turn& t);
   boost::asio::awaitable<void> shell_script(Turn& t);
   boost::asio::awaitable<void> summary_script(Turn& t);
-  boost::asio::awaitable<void> subagent(Turn& t);
+  boost::asio::awaitable<void> subagent(Turn& t, bool child_asks_permission = false);
   boost::asio::awaitable<void> ask_question(Turn& t);
   boost::asio::awaitable<void> todos(Turn& t);
   boost::asio::awaitable<void> edit_file(Turn& t, bool ask_permission);
@@ -89,6 +89,19 @@ class ScriptedAgent {
   };
   std::map<std::string, PendingPermission> permissions_;
   std::map<std::string, PendingQuestion> questions_;
+
+  // Tool renderers and agent requests: the script words alltools, questions, doomloop, askboth
+  // and toolcalls N (script_tools.cpp).
+  boost::asio::awaitable<void> all_tools(Turn& t);
+  boost::asio::awaitable<void> ask_questions(Turn& t);
+  boost::asio::awaitable<void> doom_loop(Turn& t);
+  boost::asio::awaitable<void> ask_both(Turn& t);
+  boost::asio::awaitable<void> canned_tool_calls(Turn& t, long long count);
+  std::string open_permission(Turn& t, std::size_t idx, const std::string& permission, const nlohmann::json& patterns,
+                              const nlohmann::json& metadata);
+  std::string open_question(Turn& t, std::size_t idx, const nlohmann::json& questions);
+  boost::asio::awaitable<PendingPermission> await_permission(Turn& t, const std::string& id);
+  boost::asio::awaitable<PendingQuestion> await_question(Turn& t, const std::string& id);
 };
 
 }  // namespace lk

@@ -34,9 +34,9 @@ import {
   NewSessionView,
   SessionHeader,
   SessionMobileTabs,
-  SessionPromptDock,
   SessionSidePanel,
 } from "./session/placeholders"
+import { SessionPromptDock } from "../components/prompt-dock"
 import { previewOfLines, type PromptSelection, promptPreviewText, selectionFromLines } from "./session/selection"
 import { createPageStores } from "./session/stores"
 import { getTabReorderIndex, planTabHandoff } from "./session/tab-handoff"

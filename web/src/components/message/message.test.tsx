@@ -124,7 +124,7 @@ describe("message displays", () => {
     const parts = [toolPart("prt_1", "todoread"), toolPart("prt_2", "todowrite")]
     expect(visibleAssistantParts(parts).map((p) => p.id)).toEqual(["prt_2"])
     const view = mount(() => <AssistantMessageDisplay message={assistant} parts={parts} />)
-    const tools = [...view.container.querySelectorAll("[data-component=tool-part]")].map((el) => el.getAttribute("data-tool"))
+    const tools = [...view.container.querySelectorAll("[data-component=tool-part-wrapper]")].map((el) => el.getAttribute("data-tool"))
     expect(tools).toEqual(["todowrite"])
   })
 

@@ -2,7 +2,7 @@ import { type Component, Show } from "solid-js"
 import { Dynamic } from "solid-js/web"
 import type { Message, Part as PartValue } from "../../sdk"
 import { ReasoningPartDisplay, TextPartDisplay } from "./text-parts"
-import { ToolPartDisplay } from "./tool-part"
+import { ToolPartDisplay } from "./tools"
 
 export interface PartProps {
   part: PartValue

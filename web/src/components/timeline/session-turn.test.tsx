@@ -113,9 +113,9 @@ describe("SessionTurn", () => {
       message: { [sid]: [user("msg_1"), assistant("msg_2", "msg_1")] },
       part: { msg_1: [text("prt_0", "msg_1", "ls", true)], msg_2: [bash("prt_1", "msg_2")] },
     })
-    const call = q("[data-component=tool-part]") as HTMLDetailsElement
+    const call = q("[data-component=tool-part-wrapper]") as HTMLElement
     expect(call.dataset.tool).toBe("bash")
-    expect(call.open).toBe(true)
+    expect(call.querySelector("[data-component=basic-tool]")!.hasAttribute("data-open")).toBe(true)
     expect(q("[data-component=user-message]")).toBeNull()
     expect(q("[data-slot=session-turn-sticky]")).toBeNull()
   })

@@ -1,18 +1,14 @@
 // SEAMS: small stand-ins for the pieces of the session page that later work provides, with the
 // properties the page already passes them: the header's title-bar buttons, the mobile tabs, the
-// new-session view, the prompt dock (its permission answers are real; its editor is a plain
-// editable area until the prompt editor arrives), the side panel and the terminal panel.
+// new-session view, the side panel and the terminal panel.
 
-import { Button } from "@larkspan/ui/button"
 import { IconButton } from "@larkspan/ui/icon-button"
 import { ResizeHandle } from "@larkspan/ui/resize-handle"
-import { For, Show } from "solid-js"
+import { Show } from "solid-js"
 import { useSDK } from "../../context/sdk"
 import type { SelectedLineRange } from "@larkspan/ui/code"
-import type { PermissionRequest, PermissionResponse, QuestionRequest } from "../../sdk"
 import { SortableTabs } from "./sortable-tabs"
 import { SessionFiles } from "../../components/file-tabs/session-files"
-import { PromptInput } from "../../components/prompt/prompt-input"
 
 type Translate = (key: string, params?: Record<string, string | number>) => string
 
@@ -60,66 +56,6 @@ export function NewSessionView(props: { worktree: string; t: Translate }) {
       <p class="text-sm text-(--text-weak)">
         {props.worktree === "main" ? props.t("session.new.worktree.main") : props.worktree}
       </p>
-    </div>
-  )
-}
-
-export interface SessionPromptDockProps {
-  centered: boolean
-  questionRequest: QuestionRequest | undefined
-  permissionRequest: PermissionRequest | undefined
-  blocked: boolean
-  promptReady: boolean
-  handoffPrompt: string
-  responding: boolean
-  onDecide: (response: PermissionResponse) => void
-  inputRef: (element: HTMLDivElement) => void
-  onSubmit: () => void
-  setPromptDockRef: (element: HTMLDivElement) => void
-  t: Translate
-}
-
-/** Stands for `SessionPromptDock`: a pending permission with its three answers, else an editor. */
-export function SessionPromptDock(props: SessionPromptDockProps) {
-  return (
-    <div
-      ref={(element) => props.setPromptDockRef(element)}
-      data-component="session-prompt-dock"
-      class="shrink-0 px-4 pb-4"
-      classList={{ "mx-auto w-full max-w-3xl": props.centered }}
-    >
-      <Show when={props.permissionRequest}>
-        {(request) => (
-          <div data-component="tool-part-wrapper" data-permission class="flex flex-col gap-2 rounded-md border p-3">
-            <p class="font-medium">{props.t("notification.permission.title")}</p>
-            <p class="text-sm">{request().permission}</p>
-            <For each={request().patterns}>{(pattern) => <code class="text-xs">{pattern}</code>}</For>
-            <div data-slot="permission-actions" class="flex justify-end gap-2">
-              <Button variant="ghost" disabled={props.responding} onClick={() => props.onDecide("reject")}>
-                {props.t("ui.permission.deny")}
-              </Button>
-              <Button variant="secondary" disabled={props.responding} onClick={() => props.onDecide("always")}>
-                {props.t("ui.permission.allowAlways")}
-              </Button>
-              <Button variant="primary" disabled={props.responding} onClick={() => props.onDecide("once")}>
-                {props.t("ui.permission.allowOnce")}
-              </Button>
-            </div>
-          </div>
-        )}
-      </Show>
-      <Show when={!props.blocked}>
-        <Show
-          when={props.promptReady}
-          fallback={
-            <div data-slot="prompt-loading" class="min-h-16 rounded-md border px-3 py-2 whitespace-pre-wrap text-(--text-weak)">
-              {props.handoffPrompt || props.t("prompt.loading")}
-            </div>
-          }
-        >
-          <PromptInput ref={(element) => props.inputRef(element)} onSubmit={() => props.onSubmit()} />
-        </Show>
-      </Show>
     </div>
   )
 }

@@ -1,0 +1,1 @@
+export { BasicTool, type BasicToolProps, GenericTool, isTriggerTitle, type TriggerTitle } from "./basic-tool"

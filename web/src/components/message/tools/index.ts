@@ -1,0 +1,13 @@
+import "./renderers"
+
+export { DiagnosticsDisplay } from "./diagnostics-display"
+export { type Diagnostic, getDiagnostics } from "./diagnostics"
+export { PermissionActions } from "./permission-actions"
+export { isSingleForm, QuestionForm, type QuestionFormProps } from "./question-form"
+export { QuestionPrompt } from "./question-prompt"
+export { type ToolRenderer, type ToolRendererProps, ToolRegistry, type ToolStatus } from "./registry"
+export { REQUEST_SHOW_DELAY_MS } from "./request-match"
+export { findToolPart, getSessionToolParts } from "./session-tool-parts"
+export { fenced, fenceFor, splitToolError, stripAnsi } from "./text"
+export { getToolInfo, type ToolInfo } from "./tool-info"
+export { ToolErrorCard, ToolPartDisplay, type ToolPartDisplayProps } from "./tool-part"
