@@ -21,8 +21,8 @@ describe("Icon", () => {
     expect(container.querySelector("svg")!.innerHTML).toBe("")
   })
 
-  it("holds the 78 names of the set, each a drawing in the current colour", () => {
-    expect(Object.keys(icons)).toHaveLength(78)
+  it("holds the 79 names of the set, each a drawing in the current colour", () => {
+    expect(Object.keys(icons)).toHaveLength(79)
     for (const drawing of Object.values(icons)) expect(drawing).toContain("currentColor")
   })
 })

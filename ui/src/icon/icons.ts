@@ -25,6 +25,7 @@ export const icons = {
   "bullet-list": stroke("M8 5.5H16.5M8 10H16.5M8 14.5H16.5") + dot(4.5, 5.5) + dot(4.5, 10) + dot(4.5, 14.5),
   "check": stroke("M5 11.9657L8.37838 14.7529L15 5.83398"),
   "check-small": stroke("M6.5 11.4412L8.97059 13.5L13.5 7.5"),
+  "checklist": stroke("M3.5 6L5 7.5L7.5 4.5M3.5 13.5L5 15L7.5 12M10.5 6H16.5M10.5 13.5H16.5"),
   "chevron-down": stroke("M6.6665 8.33325L9.99984 11.6666L13.3332 8.33325"),
   "chevron-right": stroke("M8.33301 13.3327L11.6663 9.99935L8.33301 6.66602"),
   "chevron-double-right": stroke("M5.5 6L9.5 10L5.5 14M10.5 6L14.5 10L10.5 14"),
