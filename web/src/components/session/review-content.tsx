@@ -43,7 +43,7 @@ export function ReviewContent(props: ReviewContentProps) {
       onSelect={(mode) => mode && props.onChangesChange(mode)}
       variant="ghost"
       size="large"
-      valueClass="text-base font-medium"
+      valueClass="font-medium text-(--text-strong)"
     />
   )
   const review = (diffs: () => readonly ReviewDiff[], empty?: string) => (

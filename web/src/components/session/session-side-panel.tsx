@@ -151,7 +151,22 @@ function TabArea(input: { props: SessionSidePanelProps; t: (key: string, params?
     if (event.draggable && event.droppable) props.onDragOver(String(event.draggable.id), String(event.droppable.id))
   }
 
+  // The tab kit also reports a selection of its own when the value names a tab whose trigger is
+  // not registered yet (a tab just opened elsewhere); only a person's choice on the strip counts.
+  let choosing = false
+  const markChoice = (element: HTMLElement) => {
+    const mark = () => {
+      choosing = true
+      queueMicrotask(() => (choosing = false))
+    }
+    for (const type of ["pointerdown", "keydown", "click"]) element.addEventListener(type, mark, { capture: true })
+    onCleanup(() => {
+      for (const type of ["pointerdown", "keydown", "click"]) element.removeEventListener(type, mark, { capture: true })
+    })
+  }
+
   const strip = (element: HTMLDivElement) => {
+    markChoice(element)
     const stop = createFileTabListSync({ el: element, contextOpen: () => props.contextOpen })
     onCleanup(stop)
   }
@@ -165,8 +180,14 @@ function TabArea(input: { props: SessionSidePanelProps; t: (key: string, params?
     >
       <DragDropSensors />
       <HoldToAxis />
-      <Tabs value={props.activeTab} onChange={(tab: string) => props.openTab(tab)} class="min-h-0 flex-1">
-        <Tabs.List ref={strip} data-slot="session-side-panel-strip" class="sticky top-0 z-10 shrink-0">
+      <Tabs
+        value={props.activeTab}
+        onChange={(tab: string) => {
+          if (choosing && tab !== props.activeTab) props.openTab(tab)
+        }}
+        class="min-h-0 flex-1"
+      >
+        <Tabs.List ref={strip} data-strip="session-side-panel" class="sticky top-0 z-10 shrink-0">
           <Show when={props.reviewTab}>
             <Tabs.Trigger value={REVIEW}>
               <span>{t("session.tab.review")}</span>
