@@ -135,4 +135,23 @@ describe("SessionReview", () => {
     expect(empty.container.querySelector('[data-component="radio-group"]')).toBeNull()
     expect(empty.queryByRole("button", { name: "Expand all" })).toBeNull()
   })
+
+  it("expands a collapsed file for a focused comment, opens the comment and hands the focus back", async () => {
+    const onFocusedCommentChange = vi.fn()
+    const onOpenChange = vi.fn()
+    const diffs = Array.from({ length: 11 }, (_, index) => text(`f${index}.ts`))
+    const comment = { id: "c1", file: "f7.ts", selection: { start: 2, end: 3 }, comment: "Why?" }
+    const { container } = renderReview({
+      diffs,
+      comments: [comment],
+      onLineComment: () => undefined,
+      focusedComment: { file: "f7.ts", id: "c1" },
+      onFocusedCommentChange,
+      onOpenChange,
+    })
+    expect(onOpenChange).toHaveBeenLastCalledWith(["f7.ts"])
+    expect(container.querySelector('[data-testid="diff:f7.ts"]')).not.toBeNull()
+    expect(container.querySelector('[data-comment-id="c1"]')!.hasAttribute("data-open")).toBe(true)
+    await vi.waitFor(() => expect(onFocusedCommentChange).toHaveBeenCalledWith(null))
+  })
 })

@@ -75,8 +75,13 @@ export function SessionReview(props: SessionReviewProps) {
 
   function centre(file: string, id: string, mine: number, attempt: number) {
     if (mine !== generation || !scroller) return
-    const item = scroller.querySelector<HTMLElement>(`[data-slot="session-review-accordion-item"][data-file="${CSS.escape(file)}"]`)
-    const marker = item?.querySelector<HTMLElement>(`[data-comment-id="${CSS.escape(id)}"]`)
+    // Matched by attribute value rather than a selector: paths may hold any character.
+    const item = Array.from(scroller.querySelectorAll<HTMLElement>('[data-slot="session-review-accordion-item"]')).find(
+      (element) => element.dataset.file === file,
+    )
+    const marker = Array.from(item?.querySelectorAll<HTMLElement>("[data-comment-id]") ?? []).find(
+      (element) => element.dataset.commentId === id,
+    )
     const target = marker && visible(marker) ? marker : undefined
     const fallback = item?.querySelector<HTMLElement>('[data-slot="session-review-diff-wrapper"]')
     const chosen = target ?? fallback
