@@ -35,6 +35,8 @@ function writeFixture() {
 
 async function start() {
   app = await launchApp({ home, env: { FERNCAST_PORT: String(await freePort()) } })
+  // Wide enough for the conversation, the file tree and the tab area side by side.
+  await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
   await waitOnPage(app, "return document.querySelector('[data-component=app]')?.dataset.connection === 'open'", 30_000)
   await app.session.execute(
     `history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`,
@@ -101,8 +103,23 @@ const selectedRows = () =>
     `return [...(${shadow}?.querySelectorAll('[data-content] [data-selected-line]') ?? [])].map((row) => Number(row.getAttribute('data-line')))`,
   )
 
-const contextItems = () =>
-  app.session.execute<string[]>(`return [...document.querySelectorAll('[data-slot=session-files-context] li')].map((li) => li.textContent)`)
+// The comments saved for the open file, read from their markers' popovers (a marker's click
+// opens its popover, or closes it when it was open).
+async function savedComments() {
+  const marker = "[data-component=line-comment][data-variant=default]"
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const texts = await app.session.execute<string[]>(
+      `return [...document.querySelectorAll(args[0] + ' [data-slot=line-comment-text]')].map((node) => node.textContent)`,
+      marker,
+    )
+    if (texts.length > 0) return texts
+    await app.session.execute(`document.querySelector(args[0] + ' [data-slot=line-comment-button]').click()`, marker)
+    await new Promise((resolve) => setTimeout(resolve, 300))
+  }
+  return []
+}
+
+const fileTab = (path: string) => `[data-slot=sortable-tab][data-tab="file://${path}"] [data-slot=tabs-trigger]`
 
 beforeAll(async () => {
   writeFixture()
@@ -124,14 +141,14 @@ describe("project files in the application", () => {
     await screenshot(app, "files-open")
   })
 
-  it("comments on lines 3 to 5: the marker shows and the comment joins the context", async () => {
+  it("comments on lines 3 to 5: the marker shows and the comment is kept", async () => {
     await drag(await pointOfLine(3), await pointOfLine(5))
     await waitOnPage(app, `return !!document.querySelector('[data-slot=line-comment-textarea]')`, 5_000)
     expect(await selectedRows()).toEqual([3, 4, 5])
     await app.session.execute(`document.querySelector('[data-slot=line-comment-textarea]').focus()`)
     await type("Check the sum\uE007")
     await waitOnPage(app, `return document.querySelectorAll('[data-component=line-comment][data-variant=default]').length === 1`, 5_000)
-    expect(await contextItems()).toEqual(["src/main.ts: Check the sum"])
+    expect(await savedComments()).toEqual(["Check the sum"])
     // The marker sits beside the range's last line.
     const offset = await app.session.execute<number>(
       `const marker = document.querySelector('[data-component=line-comment][data-variant=default]').getBoundingClientRect()
@@ -167,7 +184,7 @@ describe("project files in the application", () => {
     await new Promise((r) => setTimeout(r, 300))
     await click('[data-slot=file-tree-node][data-path="src/other.ts"]')
     await waitOnPage(app, `return ${shadow}?.textContent.includes("other0")`, 10_000)
-    await click('[data-slot=session-files-tabs] [data-tab="file://src/main.ts"]')
+    await click(fileTab("src/main.ts"))
     await highlighted()
     const restored = await waitOnPage<{ x: number; y: number }>(
       app,
@@ -186,11 +203,11 @@ describe("project files in the application", () => {
     await new Promise((r) => setTimeout(r, 1_000))
     await app.stop()
     await start()
-    await waitOnPage(app, `return !!document.querySelector('[data-slot=session-files-tabs] [data-tab="file://src/main.ts"]')`, 10_000)
-    await click('[data-slot=session-files-tabs] [data-tab="file://src/main.ts"]')
+    await waitOnPage(app, `return !!document.querySelector(args[0])`, 10_000, fileTab("src/main.ts"))
+    await click(fileTab("src/main.ts"))
     await highlighted()
     await waitOnPage(app, `return document.querySelectorAll('[data-component=line-comment][data-variant=default]').length === 1`, 10_000)
-    expect(await contextItems()).toEqual(["src/main.ts: Check the sum"])
+    expect(await savedComments()).toEqual(["Check the sum"])
     expect(await selectedRows()).toEqual([3, 4, 5])
     await screenshot(app, "files-restart")
   }, 90_000)

@@ -60,7 +60,13 @@ describe("the routes", { timeout: 30_000 }, () => {
   it("opens a directory segment on its new-session view", async () => {
     const { view, location } = mount("/L3dvcmsvYXBw")
     await waitFor(() => expect(location()).toBe("/L3dvcmsvYXBw/session"))
-    const page = await waitFor(() => view.getByText("/work/app").closest<HTMLElement>("[data-component=session-page]")!)
+    // The new-session view shows the directory as its parent and its emphasised last segment.
+    const directory = await waitFor(() => {
+      const slot = view.container.querySelector<HTMLElement>("[data-slot=session-page-directory]")
+      expect(slot?.textContent).toBe("/work/app")
+      return slot!
+    })
+    const page = directory.closest<HTMLElement>("[data-component=session-page]")!
     expect(page.dataset.session).toBe("new")
   })
 

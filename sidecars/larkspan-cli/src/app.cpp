@@ -1,4 +1,5 @@
 #include "app.hpp"
+#include "script_changes.hpp"
 
 #include "diff_util.hpp"
 #include "file_watch.hpp"
@@ -174,15 +175,20 @@ json App::session_diff(const std::string& session_id) {
   auto s = store->get_session(session_id);
   if (!s) return out;
   fs::path dir = s->value("directory", std::string());
-  for (auto& [file, before] : store->file_origins(session_id)) {
+  for (auto& [file, origin] : store->file_origins(session_id)) {
     auto now = read_file(dir / file, 8 * 1024 * 1024);
-    std::string b = before.is_string() ? before.get<std::string>() : std::string();
-    std::string a = now ? *now : std::string();
-    if (before.is_string() && now && b == a) continue;
-    if (!before.is_string() && !now) continue;
-    auto [add, del] = line_changes(b, a);
-    json d{{"file", file}, {"before", b}, {"after", a}, {"additions", add}, {"deletions", del}};
-    d["status"] = !before.is_string() ? "added" : (!now ? "deleted" : "modified");
+    auto earlier = origin_bytes(origin);
+    std::string b = earlier.value_or(std::string());
+    std::string a = now.value_or(std::string());
+    if (earlier && now && b == a) continue;
+    if (!earlier && !now) continue;
+    // Binary contents go out as base64 (text with replacement characters would corrupt them).
+    json before = earlier ? diff_side(b, file) : json("");
+    json after = now ? diff_side(a, file) : json("");
+    bool binary = before.is_object() || after.is_object();
+    auto [add, del] = binary ? std::pair<long long, long long>{0, 0} : line_changes(b, a);
+    json d{{"file", file}, {"before", before}, {"after", after}, {"additions", add}, {"deletions", del}};
+    d["status"] = !earlier ? "added" : (!now ? "deleted" : "modified");
     out.push_back(std::move(d));
   }
   return out;

@@ -4,6 +4,7 @@
 #include "app.hpp"
 #include "file_watch.hpp"
 #include "big_edit.hpp"
+#include "script_changes.hpp"
 #include "catalog.hpp"
 #include "diff_util.hpp"
 #include "ids.hpp"
@@ -17,6 +18,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <algorithm>
 #include <ctime>
+#include <set>
 
 namespace lk {
 
@@ -414,10 +416,15 @@ asio::awaitable<json> ScriptedAgent::run_job(Run& run, Job& job) {
   if (job.kind != Kind::Shell && job.kind != Kind::Summarize) {
     json diffs = json::array();
     for (auto& [file, ba] : t.turn_files) {
-      std::string before = ba.first.is_string() ? ba.first.get<std::string>() : std::string();
-      auto [add, del] = line_changes(before, ba.second);
-      diffs.push_back({{"file", file}, {"before", before}, {"after", ba.second}, {"additions", add},
-                       {"deletions", del}, {"status", ba.first.is_string() ? "modified" : "added"}});
+      auto earlier = origin_bytes(ba.first);
+      bool gone = t.deleted_files.count(file) > 0;
+      json before = earlier ? diff_side(*earlier, file) : json("");
+      json after = gone ? json("") : diff_side(ba.second, file);
+      bool binary = before.is_object() || after.is_object();
+      auto [add, del] = binary ? std::pair<long long, long long>{0, 0}
+                               : line_changes(earlier.value_or(std::string()), gone ? std::string() : ba.second);
+      diffs.push_back({{"file", file}, {"before", before}, {"after", after}, {"additions", add},
+                       {"deletions", del}, {"status", gone ? "deleted" : earlier ? "modified" : "added"}});
     }
     job.user["summary"] = {{"diffs", diffs}};
     app_.save_message(job.user);
@@ -708,6 +715,40 @@ asio::awaitable<void> ScriptedAgent::big_edit(Turn& t, long long changes) {
                     std::to_string(kBigEditFileLines) + " lines.\n";
 }
 
+// `changes N`: writes an earlier state of N files in nested folders, records it as the session's
+// origin, then adds, modifies and deletes them (plan_changes), so the review has N real changes.
+asio::awaitable<void> ScriptedAgent::change_files(Turn& t, long long count) {
+  auto plan = plan_changes(count);
+  co_await sleep(t.run, t.chunk_ms * 2);
+  std::size_t failed = 0;
+  for (auto& change : plan) {
+    fs::path file = fs::path(t.dir) / change.rel;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (change.before) {
+      if (!write_file(file, *change.before)) {
+        ++failed;
+        continue;
+      }
+      app_.store->put_file_origin(t.sid, change.rel, diff_side(*change.before, change.rel));
+    } else {
+      app_.store->put_file_origin(t.sid, change.rel, json());
+    }
+    bool ok = change.after ? write_file(file, *change.after) : (fs::remove(file, ec), !fs::exists(file, ec));
+    if (!ok) {
+      ++failed;
+      continue;
+    }
+    if (!t.turn_files.count(change.rel))
+      t.turn_files[change.rel].first = change.before ? diff_side(*change.before, change.rel) : json();
+    t.turn_files[change.rel].second = change.after.value_or(std::string());
+    if (!change.after) t.deleted_files.insert(change.rel);
+    else t.deleted_files.erase(change.rel);
+  }
+  t.answer_notes += "- I changed " + std::to_string(plan.size() - failed) + " files under `" + kChangesRoot + "/`.\n";
+  if (failed) t.answer_notes += "- " + std::to_string(failed) + " files could not be written.\n";
+}
+
 asio::awaitable<void> ScriptedAgent::ask_question(Turn& t) {
   json questions = json::array({{{"header", "Approach"},
                                  {"question", "How thorough should the stand-in be?"},
@@ -933,6 +974,7 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
   if (has_word(text, "question")) co_await ask_question(t);
   if (has_word(text, "todo") || has_word(text, "todos")) co_await todos(t);
   if (auto lines = number_after_word(text, "bigedit")) co_await big_edit(t, *lines);
+  if (auto count = number_after_word(text, "changes")) co_await change_files(t, *count);
   if (!quick && !long_kib && !markdown) {
     if (auto r = co_await read_tool(t); !r.empty()) found.push_back(r);
     found.push_back(co_await list_tool(t));

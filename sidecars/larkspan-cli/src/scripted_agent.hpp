@@ -56,6 +56,8 @@ class ScriptedAgent {
   boost::asio::awaitable<void> todos(Turn& t);
   boost::asio::awaitable<void> edit_file(Turn& t, bool ask_permission);
   boost::asio::awaitable<void> big_edit(Turn& t, long long changes);
+  // `changes N`: N files added, modified and deleted in nested folders (script_changes.hpp).
+  boost::asio::awaitable<void> change_files(Turn& t, long long count);
   boost::asio::awaitable<std::string> read_tool(Turn& t);
   boost::asio::awaitable<std::string> list_tool(Turn& t);
   boost::asio::awaitable<std::string> bash_tool(Turn& t, const std::string& command, const std::string& description);

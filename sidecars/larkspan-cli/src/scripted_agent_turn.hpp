@@ -61,6 +61,7 @@ struct ScriptedAgent::Turn {
   std::string reasoning;
   std::string answer_notes;
   std::map<std::string, std::pair<nlohmann::json, std::string>> turn_files;  // rel -> (before or null, after)
+  std::set<std::string> deleted_files;  // rels of turn_files that the turn removed
 
   nlohmann::json& new_part(const std::string& type) {
     nlohmann::json p{{"id", ids::ascending("prt")}, {"sessionID", sid}, {"messageID", asst["id"]}, {"type", type}};

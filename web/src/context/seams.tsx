@@ -23,6 +23,9 @@ export const NotificationSeam = through
 export function AppShellSeam(props: Children) {
   return (
     <div data-component="app-shell" class="flex h-dvh w-full flex-col overflow-hidden">
+      {/* The title bar's right-hand slot, bare until the title bar exists; the session header
+          draws its buttons into it. */}
+      <div id="ferncast-titlebar-right" data-slot="titlebar-right-seam" class="flex shrink-0 justify-end" />
       <div data-slot="app-shell-main" class="relative min-h-0 flex-1">
         {props.children}
       </div>

@@ -30,12 +30,13 @@ import { DialogDeleteSession } from "./session/delete-dialog"
 import { createSessionDerived } from "./session/derived"
 import { sessionHandoff, setSessionHandoff, setTerminalHandoff, terminalHandoff } from "./session/handoff"
 import { redirectKeydown } from "./session/keydown"
-import {
-  NewSessionView,
-  SessionHeader,
-  SessionMobileTabs,
-  SessionSidePanel,
-} from "./session/placeholders"
+import { NewSessionView } from "../components/session/new-session-view"
+import { ReviewContent } from "../components/session/review-content"
+import { SessionHeader } from "../components/session/session-header"
+import { SessionMobileTabs } from "../components/session/session-mobile-tabs"
+import { SessionSidePanel } from "../components/session/session-side-panel"
+import { createSidePanelState } from "../components/session/side-panel-state"
+import { DialogSelectFile } from "../components/dialog-select-file/dialog-select-file"
 import { SessionPromptDock } from "../components/prompt-dock"
 import { previewOfLines, type PromptSelection, promptPreviewText, selectionFromLines } from "./session/selection"
 import { createPageStores } from "./session/stores"
@@ -315,6 +316,45 @@ export default function Page() {
     dockObserver.observe(element)
   }
 
+  // --- the side panel: its tabs, the file tree's mode, the diffs and the tree ---
+
+  const panel = createSidePanelState({
+    layout,
+    tabs,
+    view,
+    file,
+    sessionID: () => params.id,
+    directory: () => sdk.directory,
+    storedDiffs: () => (params.id ? sync.data.session_diff[params.id] : undefined),
+    storeLoading: () => sync.status === "loading",
+    requestDiff: (id) => sync.session.diff(id),
+    diffs: derived.diffs,
+    hasReview: derived.hasReview,
+    isDesktop,
+    mobileChanges: () => state.mobileTab === "changes",
+  })
+
+  const reviewContent = (variant: "desktop" | "mobile") => (
+    <ReviewContent
+      variant={variant}
+      sessionID={params.id}
+      changes={state.changes}
+      onChangesChange={(mode) => setView("changes", mode)}
+      turnDiffs={derived.lastUserMessage()?.summary?.diffs ?? []}
+      sessionDiffs={derived.diffs()}
+      hasReview={derived.hasReview()}
+      diffsReady={panel.diffsReady()}
+      view={view}
+      diffStyle={layout.review.diffStyle()}
+      onDiffStyleChange={layout.review.setDiffStyle}
+      comments={comments}
+      onLineComment={(input) => addCommentToContext({ ...input, origin: "review" })}
+      onViewFile={panel.openReviewFile}
+      promptHeight={state.promptHeight}
+      t={t}
+    />
+  )
+
   // --- tabs dragged in the side panel ---
 
   const fileTabDrag = {
@@ -356,6 +396,7 @@ export default function Page() {
       <div data-slot="session-page-row" class="flex min-h-0 flex-1 flex-col md:flex-row-reverse">
         <SessionMobileTabs
           open={!isDesktop() && params.id !== undefined}
+          value={state.mobileTab}
           hasReview={derived.hasReview()}
           reviewCount={derived.reviewCount()}
           onSession={() => setView("mobileTab", "session")}
@@ -372,14 +413,12 @@ export default function Page() {
           }}
         >
           <div data-slot="session-content" class="flex min-h-0 flex-1 flex-col overflow-hidden">
-            <Show when={params.id} fallback={<NewSessionView worktree={derived.newSessionWorktree()} t={t} />}>
+            <Show when={params.id} fallback={<NewSessionView worktree={derived.newSessionWorktree()} />}>
               {(id) => (
                 <Show when={derived.activeMessage()}>
                   <MessageTimeline
                     mobileChanges={!isDesktop() && state.mobileTab === "changes"}
-                    mobileFallback={
-                      <SessionSidePanel open reviewOpen width={undefined} tabs={[]} reviewCount={derived.reviewCount()} t={t} />
-                    }
+                    mobileFallback={reviewContent("mobile")}
                     scroll={page.scroll}
                     onResumeScroll={resumeScroll}
                     setScrollRef={(element) => {
@@ -472,15 +511,41 @@ export default function Page() {
         <SessionSidePanel
           open={derived.sidePanelShown()}
           reviewOpen={derived.reviewOpen()}
-          width={undefined}
-          tabs={tabs.all()}
+          language={language}
+          layout={layout}
+          command={command}
+          openFilePalette={(onOpenFile) =>
+            dialog.show(() => <DialogSelectFile mode="files" onOpenFile={() => onOpenFile()} />)
+          }
+          file={file}
+          comments={comments}
+          providers={() => sync.data.provider.all}
+          hasReview={derived.hasReview()}
           reviewCount={derived.reviewCount()}
+          reviewTab={panel.reviewTab()}
+          contextOpen={panel.contextOpen()}
+          openedTabs={panel.openedTabs()}
+          activeTab={panel.activeTab()}
+          activeFileTab={panel.activeFileTab()}
+          tabs={tabs}
+          openTab={panel.openTab}
+          closeTab={panel.closeTab}
+          showAllFiles={panel.showAllFiles}
+          reviewPanel={() => reviewContent("desktop")}
+          messages={derived.messages}
+          visibleUserMessages={derived.visibleUserMessages}
+          view={view}
+          info={info}
+          sessionID={params.id}
+          handoffFiles={() => sessionHandoff(sessionKey()).files}
+          addCommentToContext={addCommentToContext}
           activeDraggable={state.activeDraggable}
           onDragStart={fileTabDrag.onDragStart}
           onDragOver={fileTabDrag.onDragOver}
           onDragEnd={fileTabDrag.onDragEnd}
-          addCommentToContext={addCommentToContext}
-          t={t}
+          fileTreeTab={panel.fileTreeTab()}
+          diffFiles={panel.diffFiles()}
+          kinds={panel.kinds()}
         />
       </div>
       <TerminalPanel

@@ -1,0 +1,195 @@
+// Reviewing the agent's changes in the real application: after `changes 12` the review lists the
+// files with their badges and images, a diff expands and takes a line comment, the file tree marks
+// the changed files and opens a file's tab, the header opens the context tab, and a narrow window
+// shows the changes as unified diffs without a style switch.
+
+import { execFileSync } from "node:child_process"
+import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
+import { tmpdir } from "node:os"
+import { join } from "node:path"
+import { afterAll, beforeAll, describe, expect, it } from "vitest"
+import { launchApp, pressWithControl, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { type PageServer, pageRequest, startPrompt } from "./page-server"
+
+let app: RunningApp
+let server: PageServer
+let sessionID: string
+
+const review = "[data-component=session-review]"
+const item = (path: string) => `${review} [data-slot=session-review-accordion-item][data-file="${path}"]`
+const diffRoot = (path: string) => `document.querySelector('${item(path)} diffs-container')?.shadowRoot`
+const CHANGED = "larkspan-changes/area-00/part-0/file-0003.ts"
+
+const click = (selector: string) =>
+  app.session.execute(`const node = document.querySelector(args[0]); if (!node) throw new Error("no " + args[0]); node.click()`, selector)
+
+async function drag(from: { x: number; y: number }, to: { x: number; y: number }) {
+  await app.session.command("POST", "/actions", {
+    actions: [
+      {
+        type: "pointer",
+        id: "mouse",
+        parameters: { pointerType: "mouse" },
+        actions: [
+          { type: "pointerMove", origin: "viewport", x: from.x, y: from.y },
+          { type: "pointerDown", button: 0 },
+          { type: "pointerMove", origin: "viewport", duration: 60, x: to.x, y: Math.round((from.y + to.y) / 2) },
+          { type: "pointerMove", origin: "viewport", duration: 60, x: to.x, y: to.y },
+          { type: "pause", duration: 250 },
+          { type: "pointerUp", button: 0 },
+        ],
+      },
+    ],
+  })
+  await app.session.command("DELETE", "/actions")
+}
+
+async function type(text: string) {
+  const keys = [...text].flatMap((key) => [
+    { type: "keyDown", value: key },
+    { type: "keyUp", value: key },
+  ])
+  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] })
+  await app.session.command("DELETE", "/actions")
+}
+
+beforeAll(async () => {
+  app = await launchApp()
+  // Wide enough for the review beside the conversation and the tree (and the open-in button).
+  await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
+  const connection = await waitOnPage<{ url: string; password: string }>(
+    app,
+    `const main = document.querySelector('[data-component=app]')
+    if (main?.dataset.connection !== "open") return null
+    return { url: main.dataset.server, password: window.__FERNCAST__.serverPassword }`,
+  )
+  const directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-review-")))
+  execFileSync("git", ["init", "-q"], { cwd: directory })
+  writeFileSync(join(directory, "README.md"), "# Review fixture\n")
+  server = { ...connection, directory }
+  await app.session.execute("window.__LARKSPAN_SYNC__.watch(args[0])", directory)
+  await waitOnPage(app, `return window.__LARKSPAN_SYNC__.directory(args[0]).status === "complete"`, 20_000, directory)
+
+  sessionID = (await pageRequest<{ id: string }>(app, server, "POST", "/session", { title: "Review" })).id
+  const path = `/${Buffer.from(directory).toString("base64url")}/session/${sessionID}`
+  await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
+  await startPrompt(app, server, sessionID, "quick changes 12")
+  await waitOnPage(
+    app,
+    `const store = window.__LARKSPAN_SYNC__.directory(args[0])
+     return store.message[args[1]]?.length >= 2 && (store.session_status[args[1]]?.type ?? "idle") === "idle"`,
+    60_000,
+    directory,
+    sessionID,
+  )
+}, 120_000)
+
+afterAll(async () => {
+  await app?.stop()
+  rmSync(server?.directory ?? "/nonexistent", { recursive: true, force: true })
+})
+
+describe("the review of a session's changes", () => {
+  it("lists the twelve files with badges and the changed image", async () => {
+    // The review panel opens from the header's toggle in the title bar's slot.
+    const opened = await app.session.execute<string | null>(
+      `return document.querySelector('#ferncast-titlebar-right [aria-controls=review-panel]')?.getAttribute('aria-expanded') ?? null`,
+    )
+    expect(opened).not.toBeNull()
+    if (opened === "false") await click("#ferncast-titlebar-right [aria-controls=review-panel]")
+    await waitOnPage(app, `return document.querySelectorAll(args[0]).length === 12`, 20_000, `${review} [data-slot=session-review-accordion-item]`)
+
+    const badges = await app.session.execute<Record<string, string>>(
+      `return Object.fromEntries([...document.querySelectorAll('${review} [data-slot=session-review-accordion-item]')]
+        .map((node) => [node.dataset.file, node.querySelector('[data-slot=session-review-change]')?.dataset.type ?? "counter"]))`,
+    )
+    expect(badges["larkspan-changes/images/picture.png"]).toBe("modified")
+    expect(badges["larkspan-changes/images/added.png"]).toBe("added")
+    expect(Object.values(badges).filter((type) => type === "removed")).toHaveLength(1)
+    expect(badges[CHANGED]).toBe("counter")
+
+    // More than ten files start collapsed; the picture shows as an image once expanded.
+    await click(`${item("larkspan-changes/images/picture.png")} [data-slot=session-review-accordion-trigger]`)
+    const source = await waitOnPage<string>(
+      app,
+      `const image = document.querySelector('${item("larkspan-changes/images/picture.png")} img')
+       return image?.complete && image.naturalWidth > 0 ? image.getAttribute("src") : null`,
+      10_000,
+    )
+    expect(source.startsWith("data:image/png;base64,")).toBe(true)
+    await screenshot(app, "review-list")
+  })
+
+  it("expands a diff and takes a line comment that shows its marker", async () => {
+    await click(`${item(CHANGED)} [data-slot=session-review-accordion-trigger]`)
+    await waitOnPage(app, `return !!${diffRoot(CHANGED)}?.querySelector('[data-line]')`, 20_000)
+    const point = (line: number) =>
+      waitOnPage<{ x: number; y: number }>(
+        app,
+        `const row = ${diffRoot(CHANGED)}?.querySelector('[data-code]:not([data-deletions]) [data-line="${line}"], [data-line="${line}"]')
+         if (!row) return null
+         row.scrollIntoView({ block: "center" })
+         const box = row.getBoundingClientRect()
+         return { x: Math.round(box.left + 60), y: Math.round(box.top + box.height / 2) }`,
+      )
+    const from = await point(4)
+    const to = await point(5)
+    await drag(from, to)
+    await waitOnPage(app, `return !!document.querySelector('${review} [data-slot=line-comment-textarea]')`, 10_000)
+    await app.session.execute(`document.querySelector('${review} [data-slot=line-comment-textarea]').focus()`)
+    await type("Why twice?\uE007")
+    await waitOnPage(
+      app,
+      `return document.querySelectorAll('${item(CHANGED)} [data-component=line-comment][data-variant=default]').length === 1`,
+      10_000,
+    )
+    // The marker sits beside the commented rows, inside the file's item.
+    const inside = await app.session.execute<boolean>(
+      `const marker = document.querySelector('${item(CHANGED)} [data-component=line-comment][data-variant=default]').getBoundingClientRect()
+       const box = document.querySelector('${item(CHANGED)}').getBoundingClientRect()
+       return marker.top >= box.top && marker.bottom <= box.bottom`,
+    )
+    expect(inside).toBe(true)
+    await screenshot(app, "review-comment")
+  })
+
+  it("marks the changed files in the tree and opens a file's tab in all files", async () => {
+    await waitOnPage(app, `return !!document.querySelector('#file-tree-panel [data-slot=file-tree-node][data-path="larkspan-changes"]')`, 20_000)
+    const marked = await app.session.execute<boolean>(
+      `return !!document.querySelector('#file-tree-panel [data-slot=file-tree-node][data-path="larkspan-changes"] [data-slot=file-tree-badge]')`,
+    )
+    expect(marked).toBe(true)
+    await click('#file-tree-panel [data-slot=file-tree-node][data-path="README.md"]')
+    await waitOnPage(app, `return !!document.querySelector('[data-slot=sortable-tab][data-tab="file://README.md"]')`, 10_000)
+    await waitOnPage(app, `return !!document.querySelector('[data-component=file-tab-content][data-path="README.md"]')`, 10_000)
+    await screenshot(app, "review-file-tab")
+  })
+
+  it("opens the context tab from the header", async () => {
+    await click("#ferncast-titlebar-right [data-slot=context-usage-button]")
+    await waitOnPage(app, `return !!document.querySelector('[data-component=session-context-tab] [data-slot=context-stats]')`, 10_000)
+    const stats = await app.session.execute<Record<string, string>>(
+      `return Object.fromEntries([...document.querySelectorAll('[data-slot=context-stat]')].map((row) => [row.dataset.key, row.querySelector('dd').textContent]))`,
+    )
+    expect(stats["context.stats.messages"]).toBe("2")
+    expect(stats["context.stats.provider"]).not.toBe("—")
+    await screenshot(app, "review-context")
+  })
+
+  it("shows unified diffs without a style switch in a narrow window", async () => {
+    for (let step = 0; step < 8; step++) {
+      if ((await app.session.execute<number>("return window.innerWidth")) < 768) break
+      await pressWithControl(app.session, "=")
+      await new Promise((resolve) => setTimeout(resolve, 300))
+    }
+    expect(await app.session.execute<number>("return window.innerWidth")).toBeLessThan(768)
+    await waitOnPage(app, `return !!document.querySelector('[data-component=session-mobile-tabs]')`, 10_000)
+    await app.session.execute(`document.querySelectorAll('[data-component=session-mobile-tabs] [data-slot=tabs-trigger]')[1].click()`)
+    await waitOnPage(app, `return !!document.querySelector('[data-component=session-review-content][data-variant=mobile] ${review}')`, 10_000)
+    expect(
+      await app.session.execute<boolean>(`return !!document.querySelector('[data-variant=mobile] ${review} [data-component=radio-group]')`),
+    ).toBe(false)
+    await screenshot(app, "review-narrow")
+    await pressWithControl(app.session, "0")
+  })
+})

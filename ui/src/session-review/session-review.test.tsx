@@ -1,0 +1,157 @@
+import { cleanup, fireEvent, render, screen } from "@solidjs/testing-library"
+import { afterEach, describe, expect, it, vi } from "vitest"
+import { DiffComponent } from "../code/context"
+import { SessionReview, type SessionReviewProps } from "./session-review"
+import type { ReviewDiff } from "./helpers"
+
+afterEach(cleanup)
+
+// The segmented control measures its indicator; jsdom has no ResizeObserver.
+globalThis.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+} as unknown as typeof ResizeObserver
+
+const FakeDiff = (props: { before: { name: string } }) => <div data-testid={`diff:${props.before.name}`} />
+const settle = () => new Promise((resolve) => setTimeout(resolve, 20))
+
+function renderReview(props: SessionReviewProps) {
+  return render(() => (
+    <DiffComponent.provider component={FakeDiff}>
+      <SessionReview {...props} />
+    </DiffComponent.provider>
+  ))
+}
+
+const text = (file: string, change: Partial<ReviewDiff> = {}): ReviewDiff => ({
+  file,
+  before: "a\n",
+  after: "b\n",
+  additions: 1,
+  deletions: 1,
+  ...change,
+})
+const items = (container: HTMLElement) =>
+  Array.from(container.querySelectorAll<HTMLElement>('[data-slot="session-review-accordion-item"]'))
+
+describe("SessionReview", () => {
+  it.each([
+    [10, 10],
+    [11, 0],
+  ])("opens with %i files showing %i diffs", (count, expanded) => {
+    const diffs = Array.from({ length: count }, (_, index) => text(`src/f${index}.ts`))
+    const { container } = renderReview({ diffs })
+    expect(items(container)).toHaveLength(count)
+    expect(container.querySelectorAll('[data-testid^="diff:"]')).toHaveLength(expanded)
+    expect(screen.getByRole("button", { name: expanded ? "Collapse all" : "Expand all" })).toBeTruthy()
+  })
+
+  it("expands and collapses all, and reports the list", () => {
+    const onOpenChange = vi.fn()
+    const diffs = Array.from({ length: 11 }, (_, index) => text(`f${index}.ts`))
+    const { container } = renderReview({ diffs, onOpenChange })
+    fireEvent.click(screen.getByRole("button", { name: "Expand all" }))
+    expect(onOpenChange).toHaveBeenLastCalledWith(diffs.map((diff) => diff.file))
+    expect(container.querySelectorAll('[data-testid^="diff:"]')).toHaveLength(11)
+    fireEvent.click(screen.getByRole("button", { name: "Collapse all" }))
+    expect(onOpenChange).toHaveBeenLastCalledWith([])
+  })
+
+  it("shows badges, the path split for truncation, and a view button that does not toggle", () => {
+    const onViewFile = vi.fn()
+    const png = { content: "iVBO", encoding: "base64", mimeType: "image/png" }
+    const { container } = renderReview({
+      diffs: [
+        text("a/b/new.ts", { status: "added", before: "" }),
+        text("gone.ts", { after: "" }),
+        text("pic.png", { before: png, after: { ...png, content: "AAAA" }, additions: 0, deletions: 0 }),
+        text("edit.ts", { additions: 3, deletions: 2 }),
+      ],
+      onViewFile,
+    })
+    const badges = Array.from(container.querySelectorAll('[data-slot="session-review-change"]')).map((badge) => [
+      badge.getAttribute("data-type"),
+      badge.textContent,
+    ])
+    expect(badges).toEqual([
+      ["added", "Added"],
+      ["removed", "Removed"],
+      ["modified", "Modified"],
+    ])
+    expect(container.querySelector('[data-slot="session-review-directory"]')!.textContent).toBe("\u202Aa/b/\u202C")
+    const image = container.querySelector<HTMLImageElement>('[data-slot="session-review-image"]')!
+    expect(image.getAttribute("src")).toBe("data:image/png;base64,AAAA")
+    expect(image.alt).toBe("pic.png")
+
+    const item = items(container)[0]!
+    fireEvent.click(item.querySelector('[data-slot="session-review-view-button"]')!)
+    expect(onViewFile).toHaveBeenCalledWith("a/b/new.ts")
+    expect(item.querySelector('[data-testid="diff:a/b/new.ts"]')).not.toBeNull()
+  })
+
+  it("never reads a deleted image, and reads a missing one once, showing Image when it fails", async () => {
+    const readFile = vi.fn(async (_path: string) => {
+      throw new Error("gone")
+    })
+    const { container } = renderReview({
+      diffs: [
+        text("old.png", { status: "deleted", before: "", after: "" }),
+        text("was.png", { status: "deleted", before: "data:image/png;base64,QQ==", after: "" }),
+        text("new.png", { status: "added", before: "", after: "" }),
+      ],
+      readFile,
+    })
+    await settle()
+    const [old, was, fresh] = items(container)
+    expect(old!.querySelector('[data-slot="session-review-image-placeholder"]')!.textContent).toBe("Removed")
+    expect(was!.querySelector("img")!.getAttribute("src")).toBe("data:image/png;base64,QQ==")
+    expect(fresh!.querySelector('[data-slot="session-review-image-placeholder"]')!.textContent).toBe("Image")
+    expect(readFile.mock.calls).toEqual([["new.png"]])
+
+    // Collapsing and expanding again does not ask a second time.
+    fireEvent.click(screen.getByRole("button", { name: "Collapse all" }))
+    fireEvent.click(screen.getByRole("button", { name: "Expand all" }))
+    await settle()
+    expect(readFile).toHaveBeenCalledOnce()
+  })
+
+  it("shows an image that the server reads", async () => {
+    const readFile = vi.fn(async () => ({ type: "binary", content: "QUJD", encoding: "base64", mimeType: "image/png" }))
+    const { container } = renderReview({ diffs: [text("fresh.png", { status: "added", before: "", after: "" })], readFile })
+    await settle()
+    expect(container.querySelector("img")!.getAttribute("src")).toBe("data:image/png;base64,QUJD")
+  })
+
+  it("offers the style switch only with a setter and shows the empty state without diffs", () => {
+    const onDiffStyleChange = vi.fn()
+    const { container, unmount } = renderReview({ diffs: [text("a.ts")], diffStyle: "split", onDiffStyleChange })
+    expect(container.querySelector('[data-component="radio-group"]')).not.toBeNull()
+    fireEvent.click(screen.getByText("Unified"))
+    expect(onDiffStyleChange).toHaveBeenCalledWith("unified")
+    unmount()
+    const empty = renderReview({ diffs: [], empty: <p>Nothing here</p>, onDiffStyleChange })
+    expect(empty.getByText("Nothing here")).toBeTruthy()
+    expect(empty.container.querySelector('[data-component="radio-group"]')).toBeNull()
+    expect(empty.queryByRole("button", { name: "Expand all" })).toBeNull()
+  })
+
+  it("expands a collapsed file for a focused comment, opens the comment and hands the focus back", async () => {
+    const onFocusedCommentChange = vi.fn()
+    const onOpenChange = vi.fn()
+    const diffs = Array.from({ length: 11 }, (_, index) => text(`f${index}.ts`))
+    const comment = { id: "c1", file: "f7.ts", selection: { start: 2, end: 3 }, comment: "Why?" }
+    const { container } = renderReview({
+      diffs,
+      comments: [comment],
+      onLineComment: () => undefined,
+      focusedComment: { file: "f7.ts", id: "c1" },
+      onFocusedCommentChange,
+      onOpenChange,
+    })
+    expect(onOpenChange).toHaveBeenLastCalledWith(["f7.ts"])
+    expect(container.querySelector('[data-testid="diff:f7.ts"]')).not.toBeNull()
+    expect(container.querySelector('[data-comment-id="c1"]')!.hasAttribute("data-open")).toBe(true)
+    await vi.waitFor(() => expect(onFocusedCommentChange).toHaveBeenCalledWith(null))
+  })
+})
