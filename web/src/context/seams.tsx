@@ -2,8 +2,10 @@
 // children through, or offers only what today's callers read, and names what it stands for.
 // Replacing one is a change of import where it is mounted (web/src/app.tsx, web/src/pages).
 
+import { Dialog } from "@larkspan/ui/dialog"
 import { ToastRegion } from "@larkspan/ui/toast"
 import { createContext, createSignal, type JSX, useContext } from "solid-js"
+import { useLanguage } from "./language"
 import { useSDK } from "./sdk"
 
 type Children = { children?: JSX.Element }
@@ -56,14 +58,72 @@ export interface PromptSeamValue {
   ready(): boolean
   current(): PromptSeamPart[]
   context: { add(item: PromptContextItem): void }
+  /** Stores a copy of the parts and, when given, the caret offset. */
+  set(prompt: PromptSeamPart[], cursor?: number): void
+  /** The empty prompt, caret 0. */
+  reset(): void
 }
-const inertPrompt: PromptSeamValue = { ready: () => false, current: () => [], context: { add: () => undefined } }
+const inertPrompt: PromptSeamValue = {
+  ready: () => false,
+  current: () => [],
+  context: { add: () => undefined },
+  set: () => undefined,
+  reset: () => undefined,
+}
 const PromptSeamContext = createContext<PromptSeamValue>(inertPrompt)
 /** Stands for the Prompt context (never ready, an empty prompt). */
 export function PromptSeam(props: Children & { value?: PromptSeamValue }) {
   return <PromptSeamContext.Provider value={props.value ?? inertPrompt}>{props.children}</PromptSeamContext.Provider>
 }
 export const usePromptSeam = () => useContext(PromptSeamContext)
+
+// --- what the session command table reads of the prompt and permission work ---
+
+/**
+ * Stands for `extractPromptFromParts` (the editable prompt of a sent user message): here only its
+ * text, the longest text part that is neither synthetic nor ignored.
+ */
+export function extractPromptFromPartsSeam(
+  parts: ReadonlyArray<{ type: string; text?: string; synthetic?: boolean; ignored?: boolean }>,
+  _options: { directory: string; attachmentName?: string },
+): PromptSeamPart[] {
+  let text = ""
+  for (const part of parts) {
+    if (part.type !== "text" || part.synthetic || part.ignored) continue
+    if ((part.text ?? "").length > text.length) text = part.text ?? ""
+  }
+  return [{ type: "text", content: text }]
+}
+
+/** What the session command table uses of the Permission context (edit auto-accept). */
+export interface PermissionSeamValue {
+  isAutoAccepting(sessionID: string, directory?: string): boolean
+  toggleAutoAccept(sessionID: string, directory?: string): void
+  permissionsEnabled(): boolean
+}
+const inertPermission: PermissionSeamValue = {
+  isAutoAccepting: () => false,
+  toggleAutoAccept: () => undefined,
+  permissionsEnabled: () => false,
+}
+const PermissionSeamContext = createContext<PermissionSeamValue>(inertPermission)
+/** Stands for the Permission context as the command table reads it (permissions never enabled). */
+export function PermissionValueSeam(props: Children & { value?: PermissionSeamValue }) {
+  return (
+    <PermissionSeamContext.Provider value={props.value ?? inertPermission}>{props.children}</PermissionSeamContext.Provider>
+  )
+}
+export const usePermissionSeam = () => useContext(PermissionSeamContext)
+
+/** Stands for `DialogFork` (forking the session from one of its prompts): the dialog's title only. */
+export function DialogForkSeam() {
+  const language = useLanguage()
+  return (
+    <Dialog data-dialog="fork" title={language.t("command.session.fork")}>
+      <p class="px-4 pb-4 text-sm text-(--text-weak)">{language.t("dialog.fork.empty")}</p>
+    </Dialog>
+  )
+}
 
 
 /**
