@@ -150,7 +150,9 @@ export function createSessionScroll(deps: SessionScrollDeps) {
       const height = Math.ceil(element.getBoundingClientRect().height)
       if (height === view.promptHeight) return
       const column = scroller
-      const stick = column !== undefined && nearEnd(column)
+      // Where the dock shares the column's height, the column has already shrunk when this runs:
+      // the last measured state says where the view was before.
+      const stick = column !== undefined && (nearEnd(column) || page.scroll.bottom)
       setView("promptHeight", height)
       if (column && stick) requestAnimationFrame(() => column.scrollTo({ top: column.scrollHeight, behavior: "instant" }))
       scheduleColumnState()
