@@ -3,7 +3,7 @@
 // knows which prompt is on screen, the address hash and stepping between prompts.
 
 import { createAutoScroll } from "@larkspan/ui/auto-scroll"
-import { createEffect, createMemo, on, onCleanup, untrack } from "solid-js"
+import { createComputed, createEffect, createMemo, on, onCleanup, untrack } from "solid-js"
 import type { UserMessage } from "../../sdk"
 import { useSessionHashScroll } from "./hash-scroll"
 import { anchor, messageTargetByOffset } from "./message-navigation"
@@ -55,19 +55,27 @@ export function createSessionScroll(deps: SessionScrollDeps) {
   onCleanup(() => backfill.cancel())
 
   // A session already in the store is windowed too: opening it renders its newest turns only.
-  createEffect(
+  // What the window was last set for: until the reaction below has run for a new session or a new
+  // readiness, the list already renders the window it is about to set (the timeline may mount
+  // and read the list before the reaction runs, and every turn would be drawn once for nothing).
+  let windowed: { id: string | undefined; ready: boolean } = { id: undefined, ready: false }
+  const openingStart = (id: string | undefined, ready: boolean, count: number) =>
+    id && ready ? initialTurnStart(count) : 0
+  createComputed(
     on([deps.sessionID, deps.messagesReady], ([id, ready]) => {
       backfill.cancel()
-      setView("turnStart", 0)
-      if (!id || !ready) return
-      setView("turnStart", initialTurnStart(untrack(deps.visibleUserMessages).length))
-      backfill.schedule()
+      windowed = { id, ready }
+      setView("turnStart", openingStart(id, ready, untrack(deps.visibleUserMessages).length))
+      if (id && ready) backfill.schedule()
     }),
   )
 
   const renderedUserMessages = createMemo(() => {
-    const start = view.turnStart
     const all = deps.visibleUserMessages()
+    const id = deps.sessionID()
+    const ready = deps.messagesReady()
+    const current = view.turnStart
+    const start = id === windowed.id && ready === windowed.ready ? current : openingStart(id, ready, all.length)
     return start <= 0 ? all : all.slice(start)
   })
 
