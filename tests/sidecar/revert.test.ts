@@ -58,10 +58,12 @@ describe("a prompt after a revert point", () => {
       events.filter((item) => item.payload.type === "message.removed").map((item) => item.payload.properties.messageID)
     await until(() => removed().length === hidden.length, "the hidden messages to be removed")
     expect(removed().sort()).toEqual(hidden.sort())
-    const cleared = events.find(
+    // The revert's own announcement may still arrive after the list was emptied; the last one counts.
+    const updates = events.filter(
       (item) => item.payload.type === "session.updated" && (item.payload.properties.info as { id: string }).id === session.id,
     )
-    expect((cleared?.payload.properties.info as { revert?: unknown }).revert).toBeUndefined()
+    expect(updates.length).toBeGreaterThan(0)
+    expect((updates.at(-1)!.payload.properties.info as { revert?: unknown }).revert).toBeUndefined()
 
     const after = (await sdk.session.messages({ sessionID: session.id })).data
     const texts = after
