@@ -101,10 +101,11 @@ afterAll(async () => {
 describe("a long session in the application", () => {
   it("opens at the bottom with its newest turns and fills in the rest without moving", async () => {
     // Sample every frame from before the page opens: turns drawn, distance from the bottom, and
-    // where the newest turn sits in the column.
+    // where the newest turn sits in the column. Read in a task after each frame, so that what is
+    // read is what the frame painted.
     await app.session.execute(`
       window.__navigation = { samples: [], stop: false }
-      const sample = () => {
+      const read = () => {
         const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
         const turns = document.querySelectorAll("[data-message-id]")
         const last = turns[turns.length - 1]
@@ -115,6 +116,9 @@ describe("a long session in the application", () => {
             top: last.getBoundingClientRect().top - scroller.getBoundingClientRect().top,
           })
         }
+      }
+      const sample = () => {
+        setTimeout(read)
         if (!window.__navigation.stop) requestAnimationFrame(sample)
       }
       requestAnimationFrame(sample)

@@ -51,10 +51,10 @@ describe("the turn window", () => {
     { path: "timers (no idle callbacks)", idle: false, scroller: undefined },
     { path: "idle callbacks with a scroll container", idle: true, scroller: document.createElement("div") },
   ])("fills in 25 → 5 → 0 through $path, one step pending at a time", ({ idle, scroller }) => {
-    const { backfill, starts, queued, runAll } = setup({ start: 25, idle, scroller })
+    const { backfill, starts, queued, frames, runAll } = setup({ start: 25, idle, scroller })
     backfill.schedule()
     backfill.schedule()
-    expect(queued).toHaveLength(1)
+    expect(queued.length + frames.length).toBe(1)
     runAll()
     expect(starts).toEqual([5, 0])
   })
@@ -88,5 +88,15 @@ describe("the turn window", () => {
     backfill.cancel()
     runAll()
     expect(starts).toEqual([])
+  })
+
+  it("without idle callbacks, lets a frame paint before the timer runs a step", () => {
+    const { backfill, starts, queued, frames } = setup({ start: 45, idle: false })
+    backfill.schedule()
+    expect(queued).toHaveLength(0)
+    frames.shift()!()
+    expect(starts).toEqual([])
+    queued.shift()!()
+    expect(starts).toEqual([25])
   })
 })

@@ -17,7 +17,10 @@ export interface TurnBackfillOptions {
   setTurnStart(start: number): void
   /** The scroll container, when the timeline is mounted. */
   scroller(): HTMLElement | undefined
-  /** The web view's idle callback; absent (WebKitGTK lacks it) a zero-delay timer runs the step. */
+  /**
+   * The web view's idle callback; absent (WebKitGTK lacks it), a zero-delay timer set after the
+   * next frame runs the step.
+   */
   requestIdle?: ((callback: () => void) => number) | undefined
   cancelIdle?: ((handle: number) => void) | undefined
   setTimer?: (callback: () => void, delay: number) => unknown
@@ -31,7 +34,7 @@ export interface TurnBackfill {
   cancel(): void
 }
 
-type Pending = { kind: "idle"; handle: number } | { kind: "timer"; handle: unknown }
+type Pending = { kind: "idle"; handle: number } | { kind: "frame" } | { kind: "timer"; handle: unknown }
 
 function defaultIdle() {
   const host = globalThis as { requestIdleCallback?: (callback: () => void) => number }
@@ -79,15 +82,24 @@ export function createTurnBackfill(options: TurnBackfillOptions): TurnBackfill {
   function schedule() {
     if (pending || options.turnStart() <= 0) return
     const owner = generation
-    if (requestIdle) pending = { kind: "idle", handle: requestIdle(() => step(owner)) }
-    else pending = { kind: "timer", handle: setTimer(() => step(owner), 0) }
+    if (requestIdle) {
+      pending = { kind: "idle", handle: requestIdle(() => step(owner)) }
+      return
+    }
+    // Without idle callbacks, a timer set after the next frame: the turns drawn so far are
+    // painted before more are added.
+    pending = { kind: "frame" }
+    requestFrame(() => {
+      if (owner !== generation) return
+      pending = { kind: "timer", handle: setTimer(() => step(owner), 0) }
+    })
   }
 
   function cancel() {
     generation++
     if (!pending) return
     if (pending.kind === "idle") cancelIdle?.(pending.handle)
-    else clearTimer(pending.handle)
+    else if (pending.kind === "timer") clearTimer(pending.handle)
     pending = undefined
   }
 
