@@ -162,8 +162,15 @@ it("opens a session of 500 turns in the application", async () => {
     // A first opening loads the session into the store (the first load may hold fewer than all
     // its messages): afterwards every opening draws what the store holds.
     await open(large.path, 1)
-    await new Promise((resolve) => setTimeout(resolve, 3000))
-    const held = await app.session.execute<number>(`return document.querySelectorAll("[data-message-id]").length`)
+    const held = await waitOnPage<number>(
+      app,
+      `const store = window.__LARKSPAN_SYNC__.directory(args[0])
+      const id = location.pathname.split("/").pop()
+      const users = (store.message[id] ?? []).filter((m) => m.role === "user").length
+      return users > 0 ? users : null`,
+      20_000,
+      large.directory,
+    )
     await open(small.path, 20)
     const smallRuns: number[] = []
     const largeRuns: Opening[] = []
