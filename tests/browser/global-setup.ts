@@ -13,6 +13,7 @@ const fixtures = {
   commandsUrl: fileURLToPath(new URL("./commands/vite.config.ts", import.meta.url)),
   terminalUrl: fileURLToPath(new URL("./terminal/vite.config.ts", import.meta.url)),
   promptUrl: fileURLToPath(new URL("./prompt/vite.config.ts", import.meta.url)),
+  navigationUrl: fileURLToPath(new URL("./navigation/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -37,6 +38,8 @@ declare module "vitest" {
     terminalUrl: string
     /** Address of the prompt editor's fixture page (the session page over a fake server). */
     promptUrl: string
+    /** Address of the long-session fixture page (turn window, hash, jump to bottom). */
+    navigationUrl: string
   }
 }
 

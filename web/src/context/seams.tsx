@@ -2,8 +2,9 @@
 // children through, or offers only what today's callers read, and names what it stands for.
 // Replacing one is a change of import where it is mounted (web/src/app.tsx, web/src/pages).
 
+import { Dialog } from "@larkspan/ui/dialog"
 import { ToastRegion } from "@larkspan/ui/toast"
-import { createSignal, type JSX } from "solid-js"
+import { createContext, createSignal, type JSX, useContext } from "solid-js"
 import { useSDK } from "./sdk"
 
 type Children = { children?: JSX.Element }
@@ -37,6 +38,29 @@ export function AppShellSeam(props: Children) {
 // --- the session route ---
 // Each seam below offers the members of its real context that the session page uses, with the
 // real context's names and shapes; a test passes its own value through the seam's `value`.
+
+
+// --- what the session command table reads of the permission work ---
+
+/** What the session command table uses of the Permission context (edit auto-accept). */
+export interface PermissionSeamValue {
+  isAutoAccepting(sessionID: string, directory?: string): boolean
+  toggleAutoAccept(sessionID: string, directory?: string): void
+  permissionsEnabled(): boolean
+}
+const inertPermission: PermissionSeamValue = {
+  isAutoAccepting: () => false,
+  toggleAutoAccept: () => undefined,
+  permissionsEnabled: () => false,
+}
+const PermissionSeamContext = createContext<PermissionSeamValue>(inertPermission)
+/** Stands for the Permission context as the command table reads it (permissions never enabled). */
+export function PermissionValueSeam(props: Children & { value?: PermissionSeamValue }) {
+  return (
+    <PermissionSeamContext.Provider value={props.value ?? inertPermission}>{props.children}</PermissionSeamContext.Provider>
+  )
+}
+export const usePermissionSeam = () => useContext(PermissionSeamContext)
 
 /**
  * Stands for the in-app `DialogSelectDirectory` (folders of a remote server); answers the chosen

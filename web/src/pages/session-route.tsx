@@ -7,7 +7,6 @@ import { CommentsProvider } from "../context/comments"
 import { FileProvider } from "../context/file"
 import { PromptProvider } from "../context/prompt"
 import { TerminalProvider } from "../context/terminal"
-import { SessionCommandsSeam } from "../context/seams-commands"
 
 const Session = lazy(() => import("./session"))
 
@@ -17,7 +16,6 @@ export function SessionRoute() {
       <FileProvider>
         <PromptProvider>
           <CommentsProvider>
-            <SessionCommandsSeam />
             <Session />
           </CommentsProvider>
         </PromptProvider>

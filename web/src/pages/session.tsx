@@ -4,7 +4,6 @@
 // session starts anew when the session key changes.
 
 import { useDialog } from "@larkspan/ui/dialog"
-import { createAutoScroll } from "@larkspan/ui/auto-scroll"
 import { ResizeHandle } from "@larkspan/ui/resize-handle"
 import { showToast } from "@larkspan/ui/toast"
 import { useNavigate, useParams } from "@solidjs/router"
@@ -41,10 +40,9 @@ import { SessionPromptDock } from "../components/prompt-dock"
 import { previewOfLines, type PromptSelection, promptPreviewText, selectionFromLines } from "./session/selection"
 import { createPageStores } from "./session/stores"
 import { getTabReorderIndex, planTabHandoff } from "./session/tab-handoff"
+import { createSessionScroll } from "./session/session-scroll"
 import { createTerminalCoordination, terminalTabLabel } from "./session/terminal"
 
-/** How long a hand scroll counts as the user's gesture, in milliseconds. */
-const GESTURE_WINDOW_MS = 250
 const SESSION_MIN_WIDTH = 450
 
 /** Whether the window is at least 768 pixels wide, following resizes. */
@@ -267,7 +265,7 @@ export default function Page() {
       dialogOpen: () => dialog.active() !== undefined,
       terminalOpen,
       blocked: derived.blocked,
-      markScrollGesture: () => setPage("scrollGesture", Date.now()),
+      markScrollGesture: () => scrolling.markScrollGesture(),
       focusInput,
     })
   document.addEventListener("keydown", onKeyDown)
@@ -275,46 +273,15 @@ export default function Page() {
 
   // --- scrolling ---
 
-  let scrollFrame: number | undefined
-  onCleanup(() => {
-    if (scrollFrame !== undefined) cancelAnimationFrame(scrollFrame)
+  const scrolling = createSessionScroll({
+    stores,
+    sessionKey,
+    sessionID: () => params.id,
+    messagesReady: derived.messagesReady,
+    visibleUserMessages: derived.visibleUserMessages,
+    activeMessage: derived.activeMessage,
+    consumePendingMessage: (key) => layout.pendingMessage.consume(key),
   })
-  // Follows the newest turn while the agent works, until the user scrolls away or clicks into it.
-  const autoScroll = createAutoScroll({ working: () => derived.status().type !== "idle" })
-  // Content that grows while the user reads higher up moves the bottom away: the jump button must know.
-  let scroller: HTMLElement | undefined
-  const growth =
-    typeof ResizeObserver === "undefined" ? undefined : new ResizeObserver(() => scroller && scheduleScrollState(scroller))
-  onCleanup(() => growth?.disconnect())
-  function scheduleScrollState(element: HTMLElement) {
-    if (scrollFrame !== undefined) return
-    scrollFrame = requestAnimationFrame(() => {
-      scrollFrame = undefined
-      const overflow = element.scrollHeight > element.clientHeight + 1
-      const bottom = element.scrollHeight - element.scrollTop - element.clientHeight <= 10
-      setPage("scroll", { overflow, bottom })
-    })
-  }
-  const markScrollGesture = () => setPage("scrollGesture", Date.now())
-  const hasScrollGesture = () => Date.now() - page.scrollGesture < GESTURE_WINDOW_MS
-  function resumeScroll() {
-    setView("messageId", undefined)
-    autoScroll.resume()
-    autoScroll.forceScrollToBottom()
-  }
-
-  const renderedUserMessages = createMemo(() => derived.visibleUserMessages().slice(state.turnStart))
-
-  // --- the prompt dock's height ---
-
-  let dockObserver: ResizeObserver | undefined
-  onCleanup(() => dockObserver?.disconnect())
-  function observeDock(element: HTMLDivElement) {
-    dockObserver?.disconnect()
-    if (typeof ResizeObserver !== "function") return
-    dockObserver = new ResizeObserver(() => setView("promptHeight", Math.round(element.getBoundingClientRect().height)))
-    dockObserver.observe(element)
-  }
 
   // --- the side panel: its tabs, the file tree's mode, the diffs and the tree ---
 
@@ -369,16 +336,23 @@ export default function Page() {
   useSessionCommands({
     params,
     navigate,
+    tabs,
+    view,
     info,
     status: derived.status,
     userMessages: derived.userMessages,
     visibleUserMessages: derived.visibleUserMessages,
     activeMessage: derived.activeMessage,
+    showAllFiles() {
+      if (layout.fileTree.tab() === "changes") layout.fileTree.setTab("all")
+    },
+    navigateMessageByOffset: scrolling.navigateMessageByOffset,
     setExpanded: (id, value) =>
       setView("expanded", id, (old) => (typeof value === "function" ? value(old ?? false) : value)),
     setActiveMessage: (message: UserMessage | undefined) => setView("messageId", message?.id),
     addSelectionToContext,
     focusInput,
+    toggleFileTree: () => layout.fileTree.toggle(),
   })
 
   // --- layout ---
@@ -419,24 +393,17 @@ export default function Page() {
                   <MessageTimeline
                     mobileChanges={!isDesktop() && state.mobileTab === "changes"}
                     mobileFallback={reviewContent("mobile")}
-                    scroll={page.scroll}
-                    onResumeScroll={resumeScroll}
-                    setScrollRef={(element) => {
-                      scroller = element
-                      autoScroll.scrollRef(element)
-                    }}
-                    setContentRef={(element) => {
-                      growth?.disconnect()
-                      if (element) growth?.observe(element)
-                      autoScroll.contentRef(element)
-                    }}
-                    onScheduleScrollState={scheduleScrollState}
-                    onAutoScrollHandleScroll={() => autoScroll.handleScroll()}
-                    onAutoScrollInteraction={() => autoScroll.handleInteraction()}
-                    onMarkScrollGesture={markScrollGesture}
-                    hasScrollGesture={hasScrollGesture}
+                    scroll={scrolling.timeline.scroll}
+                    onResumeScroll={scrolling.timeline.onResumeScroll}
+                    setScrollRef={scrolling.timeline.setScrollRef}
+                    setContentRef={scrolling.timeline.setContentRef}
+                    onScheduleScrollState={scrolling.timeline.onScheduleScrollState}
+                    onAutoScrollHandleScroll={scrolling.timeline.onAutoScrollHandleScroll}
+                    onAutoScrollInteraction={scrolling.timeline.onAutoScrollInteraction}
+                    onMarkScrollGesture={scrolling.timeline.onMarkScrollGesture}
+                    hasScrollGesture={scrolling.timeline.hasScrollGesture}
                     isDesktop={isDesktop()}
-                    onScrollSpyScroll={() => undefined}
+                    onScrollSpyScroll={scrolling.timeline.onScrollSpyScroll}
                     showHeader={Boolean(info()?.title || info()?.parentID)}
                     centered={derived.centered()}
                     title={info()?.title}
@@ -456,19 +423,20 @@ export default function Page() {
                     }}
                     onArchiveSession={(sessionID) => void actions.archiveSession(sessionID)}
                     onDeleteSession={showDeleteDialog}
-                    turnStart={state.turnStart}
-                    onRenderEarlier={() => setView("turnStart", 0)}
+                    turnStart={scrolling.timeline.turnStart}
+                    onRenderEarlier={scrolling.timeline.onRenderEarlier}
                     historyMore={sync.session.history.more(id())}
                     historyLoading={sync.session.history.loading(id())}
-                    onLoadEarlier={() =>
+                    onLoadEarlier={() => {
+                      scrolling.timeline.onRenderEarlier()
                       void sync.session.history
                         .loadMore(id())
                         .catch((error: unknown) => console.error("Failed to load earlier messages", error))
-                    }
-                    renderedUserMessages={renderedUserMessages()}
-                    anchor={(messageID) => `message-${messageID}`}
-                    onRegisterMessage={() => undefined}
-                    onUnregisterMessage={() => undefined}
+                    }}
+                    renderedUserMessages={scrolling.timeline.renderedUserMessages}
+                    anchor={scrolling.timeline.anchor}
+                    onRegisterMessage={scrolling.timeline.onRegisterMessage}
+                    onUnregisterMessage={scrolling.timeline.onUnregisterMessage}
                     lastUserMessageID={derived.lastUserMessageID()}
                     expanded={state.expanded}
                     onToggleExpanded={(messageID) => setView("expanded", messageID, (old) => !old)}
@@ -490,9 +458,9 @@ export default function Page() {
             inputRef={(element) => (promptInput = element)}
             onSubmit={() => {
               comments.clear()
-              resumeScroll()
+              scrolling.resumeScroll()
             }}
-            setPromptDockRef={observeDock}
+            setPromptDockRef={scrolling.setPromptDockRef}
             t={t}
           />
           <Show when={derived.reviewOpen()}>

@@ -1,5 +1,7 @@
-// Copying a terminal's selection: the document's copy command through a hidden read-only field,
-// and the asynchronous clipboard when that fails.
+// Copying text: the document's copy command through a hidden read-only field, and the asynchronous
+// clipboard when that fails. The copy command needs no permission but only works while a click
+// still counts as the user's; a link that arrives after a request falls through to the clipboard.
+// The terminal's selection and the session's share link both go through here.
 
 export async function copyText(text: string): Promise<boolean> {
   if (!text) return false
