@@ -10,6 +10,10 @@ const { client } = vi.hoisted(() => ({
   client: { question: { reply: vi.fn(() => new Promise(() => undefined)), reject: vi.fn() } },
 }))
 vi.mock("../../context/sdk", () => ({ useSDK: () => ({ client, directory: "/a/app" }) }))
+// The editor has its own tests and needs the whole route around it; the dock only places it.
+vi.mock("../prompt/prompt-input", () => ({
+  PromptInput: () => <div data-component="prompt-input" contentEditable />,
+}))
 
 afterEach(() => {
   cleanup()
