@@ -15,6 +15,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev
   xvfb xauth webkit2gtk-driver chromium
   g++-mingw-w64-x86-64-posix
+  sox ffmpeg gstreamer1.0-libav
 )
 
 # What only the test suite needs: Debian's 64-bit wine alone (about 100 MB without recommended
@@ -101,5 +102,6 @@ build_shell() {
 install_apt_packages
 check_node
 install_npm_packages
+./scripts/make-sounds.sh
 build_front_end
 build_shell

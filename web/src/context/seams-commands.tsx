@@ -6,6 +6,7 @@ import { useDialog } from "@larkspan/ui/dialog"
 import { useParams } from "@solidjs/router"
 import { DialogSelectFile } from "../components/dialog-select-file/dialog-select-file"
 import { DialogSettings } from "../components/dialog-settings/dialog-settings"
+import { useProviderDialogs } from "../components/dialog-select-provider/use-provider-dialogs"
 import { DEFAULT_TOGGLE_KEYBIND } from "../components/terminal/keys"
 import { useCommand } from "./command"
 import { useLanguage } from "./language"
@@ -13,13 +14,15 @@ import { useLayout } from "./layout"
 import { useTerminal } from "./terminal"
 
 /**
- * Stands for the app shell's registration of `settings.open` (it opens the settings dialog);
+ * Stands for the app shell's registration of `settings.open` (it opens the settings dialog) and
+ * `provider.connect` (the provider list);
  * mounted inside the Command context.
  */
 export function AppCommandsSeam() {
   const command = useCommand()
   const language = useLanguage()
   const dialog = useDialog()
+  const providerDialogs = useProviderDialogs()
   command.register("settings-seam", () => [
     {
       id: "settings.open",
@@ -27,6 +30,12 @@ export function AppCommandsSeam() {
       category: language.t("command.category.settings"),
       keybind: "mod+comma",
       onSelect: () => dialog.show(() => <DialogSettings />),
+    },
+    {
+      id: "provider.connect",
+      title: language.t("command.provider.connect"),
+      category: language.t("command.category.provider"),
+      onSelect: () => providerDialogs.selectProvider(),
     },
   ])
   return null

@@ -7,14 +7,8 @@ import { createContext, createSignal, type JSX, useContext } from "solid-js"
 import { useSDK } from "./sdk"
 
 type Children = { children?: JSX.Element }
-const through = (props: Children) => <>{props.children}</>
 
 // --- the router root ---
-
-/** Stands for the Permission context (permission auto-accept). */
-export const PermissionSeam = through
-/** Stands for the Notification context. */
-export const NotificationSeam = through
 
 /**
  * Stands for the app shell (title bar, sidebar, the routed page in the main area). It already
@@ -74,16 +68,6 @@ export function useDirectoryDialogSeam(): { choose(options: { multiple: boolean 
   return { choose: async () => [] }
 }
 
-// --- provider connection dialogs ---
-
-/**
- * Stands for `DialogConnectProvider` and `DialogSelectProvider` (connecting a provider), which
- * the unpaid model dialog opens. Neither exists yet, so both do nothing.
- */
-export function useProviderDialogsSeam(): { connect(providerID: string): void; selectProvider(): void } {
-  return { connect: () => undefined, selectProvider: () => undefined }
-}
-
 // --- the File context, as the palette uses it ---
 
 /** What the palette uses of the File context (paths, the server's file search, the tree's root, loading). */
@@ -138,39 +122,5 @@ export function usePaletteFileSeam(): PaletteFileSeamValue {
       children: (path) => (path === "" ? (root()?.nodes ?? []) : []),
     },
     load: async (path) => void (await sdk.client.file.read({ path }).catch(() => undefined)),
-  }
-}
-
-// --- sounds (the notifications issue) ---
-
-/** Stands for the Notification part's sound list: ids and their label keys. */
-export const SOUND_OPTIONS_SEAM: ReadonlyArray<{ id: string; label: string }> = (
-  [
-    ["alert", 10],
-    ["bip-bop", 10],
-    ["staplebops", 7],
-    ["nope", 12],
-    ["yup", 6],
-  ] as const
-).flatMap(([family, count]) =>
-  Array.from({ length: count }, (_, index) => {
-    const id = `${family}-${String(index + 1).padStart(2, "0")}`
-    return { id, label: `sound.option.${id.replaceAll("-", "")}` }
-  }),
-)
-
-/** Stands for `soundSrc`: no sound files are packed yet, so no id has a source. */
-export function soundSrcSeam(_id: string | undefined): string | undefined {
-  return undefined
-}
-
-/** Stands for `playSound`: plays a source once and answers what stops it; nothing without a source. */
-export function playSoundSeam(src: string | undefined): (() => void) | undefined {
-  if (!src || typeof Audio === "undefined") return undefined
-  const audio = new Audio(src)
-  audio.play().catch(() => undefined)
-  return () => {
-    audio.pause()
-    audio.currentTime = 0
   }
 }

@@ -1,0 +1,58 @@
+// The notification sounds: 45 short clips in five families, the source of each, and playback.
+// The clips are rendered at build time (scripts/make-sounds.sh) and packed like any asset; an id
+// whose clip was not made has no source and plays nothing.
+
+const FAMILIES = [
+  ["alert", 10],
+  ["bip-bop", 10],
+  ["staplebops", 7],
+  ["nope", 12],
+  ["yup", 6],
+] as const
+
+export interface SoundOption {
+  id: string
+  /** Dictionary key of the label. */
+  label: string
+  src: string | undefined
+}
+
+const clips = import.meta.glob<string>("./clips/*.aac", { eager: true, query: "?url", import: "default" })
+
+function clipOf(id: string): string | undefined {
+  return clips[`./clips/${id}.aac`]
+}
+
+export const soundOptions: readonly SoundOption[] = FAMILIES.flatMap(([family, count]) =>
+  Array.from({ length: count }, (_, index) => {
+    const id = `${family}-${String(index + 1).padStart(2, "0")}`
+    return { id, label: `sound.option.${id.replaceAll("-", "")}`, src: clipOf(id) }
+  }),
+)
+
+const byId = new Map(soundOptions.map((option) => [option.id, option]))
+
+/** The source of a known sound id; nothing for an absent or unknown id. */
+export function soundSrc(id: string | undefined): string | undefined {
+  return id === undefined ? undefined : byId.get(id)?.src
+}
+
+/**
+ * Plays a source once from the start and answers what stops it (pause and rewind). Without a
+ * source, or where the page cannot play audio, does nothing. A failure to play is ignored.
+ */
+export function playSound(src: string | undefined): (() => void) | undefined {
+  if (!src || typeof Audio === "undefined") return undefined
+  let audio: HTMLAudioElement
+  try {
+    audio = new Audio(src)
+    audio.currentTime = 0
+    void audio.play()?.catch(() => undefined)
+  } catch {
+    return undefined
+  }
+  return () => {
+    audio.pause()
+    audio.currentTime = 0
+  }
+}
