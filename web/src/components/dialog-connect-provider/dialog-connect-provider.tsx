@@ -79,7 +79,7 @@ export function DialogConnectProvider(props: { provider: string }) {
       return
     }
     if (stale()) return
-    timer = setTimeout(() => {
+    const show = () => {
       timer = undefined
       if (stale()) return
       // The address comes from the server, which may be remote: only http and https are followed.
@@ -88,7 +88,10 @@ export function DialogConnectProvider(props: { provider: string }) {
         return
       }
       setStore({ state: "complete", authorization: answer })
-    }, remainingPending(startedAt, Date.now()))
+    }
+    const wait = remainingPending(startedAt, Date.now())
+    if (wait > 0) timer = setTimeout(show, wait)
+    else show()
   }
 
   async function complete() {
