@@ -12,6 +12,7 @@ const fixtures = {
   scrollingUrl: fileURLToPath(new URL("./scrolling/vite.config.ts", import.meta.url)),
   commandsUrl: fileURLToPath(new URL("./commands/vite.config.ts", import.meta.url)),
   terminalUrl: fileURLToPath(new URL("./terminal/vite.config.ts", import.meta.url)),
+  connectProviderUrl: fileURLToPath(new URL("./connect-provider/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -34,6 +35,8 @@ declare module "vitest" {
     commandsUrl: string
     /** Address of the terminal panel's fixture page (it needs a stand-in's address in its query). */
     terminalUrl: string
+    /** Address of the provider connect dialog's fixture page. */
+    connectProviderUrl: string
   }
 }
 

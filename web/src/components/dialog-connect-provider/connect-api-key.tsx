@@ -3,7 +3,7 @@
 import { Button } from "@larkspan/ui/button"
 import { TextField } from "@larkspan/ui/text-field"
 import { showToast } from "@larkspan/ui/toast"
-import { createSignal } from "solid-js"
+import { createSignal, onMount } from "solid-js"
 import { useGlobalSDK } from "../../context/global-sdk"
 import { useLanguage } from "../../context/language"
 import { failureText } from "./connect-logic"
@@ -14,6 +14,9 @@ export function ConnectApiKey(props: { provider: string; name: string; onComplet
   const [value, setValue] = createSignal("")
   const [error, setError] = createSignal<string>()
   const [sending, setSending] = createSignal(false)
+  let form!: HTMLFormElement
+  // The form replaces the method list inside an open dialog, so the dialog's own first focus is past.
+  onMount(() => form.querySelector<HTMLInputElement>('input[name="apiKey"]')?.focus())
 
   async function submit(event: SubmitEvent) {
     event.preventDefault()
@@ -41,7 +44,7 @@ export function ConnectApiKey(props: { provider: string; name: string; onComplet
   }
 
   return (
-    <form data-slot="connect-provider-api-key" class="flex flex-col gap-4" onSubmit={submit}>
+    <form ref={form} data-slot="connect-provider-api-key" class="flex flex-col gap-4" onSubmit={submit}>
       <p class="text-sm">{language.t("provider.connect.apiKey.description", { provider: props.name })}</p>
       <TextField
         name="apiKey"

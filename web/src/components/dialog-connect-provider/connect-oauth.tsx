@@ -51,7 +51,9 @@ export function ConnectOauthCode(props: OauthProps & { methodLabel: string }) {
   let disposed = false
   onCleanup(() => (disposed = true))
 
+  let form!: HTMLFormElement
   onMount(() => {
+    form.querySelector<HTMLInputElement>('input[name="code"]')?.focus()
     if (isOpenableAddress(props.authorization.url)) platform.openLink(props.authorization.url)
   })
 
@@ -81,7 +83,7 @@ export function ConnectOauthCode(props: OauthProps & { methodLabel: string }) {
   }
 
   return (
-    <form data-slot="connect-provider-oauth-code" class="flex flex-col gap-4" onSubmit={submit}>
+    <form ref={form} data-slot="connect-provider-oauth-code" class="flex flex-col gap-4" onSubmit={submit}>
       <VisitLine
         url={props.authorization.url}
         prefix={language.t("provider.connect.oauth.code.visit.prefix")}
