@@ -66,8 +66,9 @@ describe("the stand-in's OAuth sign-in", () => {
   })
 
   it("lists providers of the configuration and hides the disabled ones", async () => {
-    const client = await start({
-      FERNCAST_CONFIG_CONTENT: JSON.stringify({
+    const client = await start()
+    await client.global.config.update({
+      config: {
         disabled_providers: ["mockingbird"],
         provider: {
           "my-llm": {
@@ -77,7 +78,7 @@ describe("the stand-in's OAuth sign-in", () => {
             models: { small: { name: "Small" } },
           },
         },
-      }),
+      },
     })
     const list = (await client.provider.list()).data as ProviderList
     const ids = list.all.map((provider) => provider.id)
