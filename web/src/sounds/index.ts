@@ -1,5 +1,5 @@
 // The notification sounds: 45 short clips in five families, the source of each, and playback.
-// The clips are rendered at build time (scripts/make-sounds.sh) and packed like any asset; an id
+// The clips are rendered at build time (scripts/make-sounds.sh) and built into the page; an id
 // whose clip was not made has no source and plays nothing.
 
 const FAMILIES = [
@@ -17,7 +17,8 @@ export interface SoundOption {
   src: string | undefined
 }
 
-const clips = import.meta.glob<string>("./clips/*.aac", { eager: true, query: "?url", import: "default" })
+// Inlined as data URLs: WebKitGTK's media loader does not read the application's packed files.
+const clips = import.meta.glob<string>("./clips/*.aac", { eager: true, query: "?inline", import: "default" })
 
 function clipOf(id: string): string | undefined {
   return clips[`./clips/${id}.aac`]
@@ -47,12 +48,20 @@ export function playSound(src: string | undefined): (() => void) | undefined {
   try {
     audio = new Audio(src)
     audio.currentTime = 0
-    void audio.play()?.catch(() => undefined)
+    // Held until it ends, so that nothing collects a sound that nobody else refers to mid-play.
+    playing.add(audio)
+    const release = () => playing.delete(audio)
+    audio.addEventListener?.("ended", release, { once: true })
+    audio.addEventListener?.("error", release, { once: true })
+    void audio.play()?.catch(release)
   } catch {
     return undefined
   }
   return () => {
     audio.pause()
     audio.currentTime = 0
+    playing.delete(audio)
   }
 }
+
+const playing = new Set<HTMLAudioElement>()
