@@ -21,6 +21,10 @@ APT_PACKAGES=(
 # What only the test suite needs: Debian's 64-bit wine alone (about 100 MB without recommended
 # packages) runs the Windows job object's test program.
 if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(wine64); fi
+# The notification test's own sound server, its recorder, and a window that takes the focus.
+if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then
+  APT_PACKAGES+=(pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio xdotool x11-utils)
+fi
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 
