@@ -3,11 +3,11 @@
 // that the sound that plays is measured (with sox) rather than assumed.
 
 import { type ChildProcess, execFileSync, spawn } from "node:child_process"
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs"
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
-import { launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { appDataDir, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
 
 const HERE = import.meta.dirname
 
@@ -124,6 +124,10 @@ describe("notifications and sounds in the application", () => {
     children.push(elsewhere)
     execFileSync("xdotool", ["search", "--sync", "--name", "^larkspan-elsewhere$", "windowfocus"], { timeout: 10_000 })
     await waitOnPage(app, "return (await window.__PLATFORM__.window.getCurrent().isFocused()) === false", 10_000)
+    // The recorder is running: half a second of the sink's monitor is on disk.
+    const recorded = () => (existsSync(recording) ? statSync(recording).size : 0)
+    for (let waited = 0; waited < 15_000 && recorded() < 44_100; waited += 100) await new Promise((r) => setTimeout(r, 100))
+    expect(recorded()).toBeGreaterThanOrEqual(44_100)
     await serverCall(app, "POST", `/session/${session.id}/message`, project, { agent: "build", parts: [{ type: "text", text: "quick" }] })
     const read = () => (existsSync(notes) ? readFileSync(notes, "utf8").trim().split("\n").filter(Boolean) : [])
     for (let waited = 0; waited < 15_000 && read().length === 0; waited += 200) await new Promise((r) => setTimeout(r, 200))
@@ -137,4 +141,38 @@ describe("notifications and sounds in the application", () => {
     const maximum = Number(/Maximum amplitude:\s+([\d.-]+)/.exec(stats)?.[1] ?? "0")
     expect(maximum, stats).toBeGreaterThan(0.05)
   }, 60_000)
+
+  it("with auto-accept on, a turn that asks twice to edit ends with no request left open", async () => {
+    const session = await serverCall<{ id: string }>(app, "POST", "/session", project, { title: "Accepted for me" })
+    // Auto-accept is switched on for the session as its control would store it, read at the next start.
+    await app.stop()
+    // The web view's last writes of the store may land just after the process ends.
+    await new Promise((resolve) => setTimeout(resolve, 2_000))
+    const storeFile = join(appDataDir(home), "larkspan.global.dat")
+    const stored = existsSync(storeFile) ? (JSON.parse(readFileSync(storeFile, "utf8")) as Record<string, string>) : {}
+    const acceptKey = `${Buffer.from(project).toString("base64url")}/${session.id}`
+    stored.permission = JSON.stringify({ autoAcceptEdits: { [acceptKey]: true } })
+    writeFileSync(storeFile, JSON.stringify(stored))
+    app = await launchApp({ env: { ...busEnv, FERNCAST_CONFIG_CONTENT: JSON.stringify({ permission: { edit: "ask" } }) }, home })
+    // The contexts have read their records (the home page shows) and the event stream is open, so
+    // the requests of the turn reach the Permission context.
+    await waitOnPage(app, "return !!document.querySelector('[data-slot=home-greeting]')", 30_000)
+    await waitOnPage(app, "return document.querySelector('[data-component=app]')?.dataset.connection === 'open'", 30_000)
+
+    const turn = serverCall(app, "POST", `/session/${session.id}/message`, project, {
+      agent: "build",
+      parts: [{ type: "text", text: "quick permission 2" }],
+    })
+    await turn
+    const pending = await serverCall<unknown[]>(app, "GET", "/permission", project)
+    expect(pending).toEqual([])
+    const messages = await serverCall<Array<{ parts: Array<{ type: string; tool?: string; state?: { status: string } }> }>>(
+      app,
+      "GET",
+      `/session/${session.id}/message`,
+      project,
+    )
+    const edits = messages.flatMap((message) => message.parts).filter((part) => part.type === "tool" && part.tool === "edit")
+    expect(edits.map((part) => part.state?.status)).toEqual(["completed", "completed"])
+  }, 90_000)
 })
