@@ -15,11 +15,16 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev
   xvfb xauth webkit2gtk-driver chromium
   g++-mingw-w64-x86-64-posix
+  sox ffmpeg gstreamer1.0-libav
 )
 
 # What only the test suite needs: Debian's 64-bit wine alone (about 100 MB without recommended
 # packages) runs the Windows job object's test program.
 if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(wine64); fi
+# The notification test's own sound server, its recorder, and a window that takes the focus.
+if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then
+  APT_PACKAGES+=(pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio xdotool x11-utils)
+fi
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 
@@ -101,5 +106,6 @@ build_shell() {
 install_apt_packages
 check_node
 install_npm_packages
+./scripts/make-sounds.sh
 build_front_end
 build_shell

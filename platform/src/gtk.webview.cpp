@@ -316,9 +316,14 @@ Result<Window> AppBackend::create_window(const WindowOptions& options) {
   // never completes in WebKitGTK 2.50. The cache model, the page cache and memory-pressure limits
   // were measured too and changed nothing (bench/memory has the figures).
 
+  // The application's own page plays its notification sounds when a turn ends, which is never
+  // right after a gesture of the person (who may be working in another window).
+  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl->web_context.get(),
                                               "user-content-manager", content, "settings", settings,
+                                              "website-policies", policies,
                                               "is-controlled-by-automation", impl->automation ? TRUE : FALSE, nullptr));
+  g_object_unref(policies);
   g_object_unref(settings);
   g_signal_connect(content, "script-message-received::platform", G_CALLBACK(on_script_message), window.get());
   webkit_user_content_manager_register_script_message_handler(content, "platform");

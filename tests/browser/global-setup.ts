@@ -14,6 +14,7 @@ const fixtures = {
   terminalUrl: fileURLToPath(new URL("./terminal/vite.config.ts", import.meta.url)),
   promptUrl: fileURLToPath(new URL("./prompt/vite.config.ts", import.meta.url)),
   navigationUrl: fileURLToPath(new URL("./navigation/vite.config.ts", import.meta.url)),
+  connectProviderUrl: fileURLToPath(new URL("./connect-provider/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -40,6 +41,8 @@ declare module "vitest" {
     promptUrl: string
     /** Address of the long-session fixture page (turn window, hash, jump to bottom). */
     navigationUrl: string
+    /** Address of the provider connect dialog's fixture page. */
+    connectProviderUrl: string
   }
 }
 

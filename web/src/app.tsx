@@ -20,11 +20,9 @@ import { PlatformProvider, usePlatform } from "./context/platform"
 import { CommandProvider } from "./context/command"
 import { HighlightsProvider } from "./context/highlights"
 import { AppCommandsSeam } from "./context/seams-commands"
-import {
-  AppShellSeam,
-  NotificationSeam,
-  PermissionSeam,
-} from "./context/seams"
+import { AppShellSeam } from "./context/seams"
+import { NotificationProvider } from "./context/notification"
+import { PermissionProvider } from "./context/permission"
 import { ServerProvider } from "./context/server"
 import { ServerKey } from "./context/server-key"
 import { SettingsProvider } from "./context/settings"
@@ -132,10 +130,10 @@ function RouterRoot(props: RouterRootProps) {
       class="contents"
     >
       <SettingsProvider>
-        <PermissionSeam>
+        <PermissionProvider>
           <UserProvider>
             <LayoutProvider>
-              <NotificationSeam>
+              <NotificationProvider>
                 <ModelsProvider>
                   <CommandProvider>
                     <HighlightsProvider>
@@ -147,10 +145,10 @@ function RouterRoot(props: RouterRootProps) {
                     </HighlightsProvider>
                   </CommandProvider>
                 </ModelsProvider>
-              </NotificationSeam>
+              </NotificationProvider>
             </LayoutProvider>
           </UserProvider>
-        </PermissionSeam>
+        </PermissionProvider>
       </SettingsProvider>
     </div>
   )

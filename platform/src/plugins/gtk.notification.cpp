@@ -1,10 +1,14 @@
 // Notifications through org.freedesktop.Notifications on the session bus, called asynchronously
-// from the main thread; the bus is looked up once.
+// from the main thread; the bus is looked up once. Bodies are plain text.
 
 #include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "../gtk.impl.hpp"
 #include "platform/plugins/desktop.hpp"
+#include "platform/plugins/notification_text.hpp"
 
 namespace platform::scripts {
 extern const std::string_view notification;
@@ -14,16 +18,41 @@ namespace platform {
 
 namespace {
 
+// One notification on its way: the service's capabilities are asked first, so that a body is
+// escaped where the service reads it as markup.
+struct Pending {
+  std::string name;
+  std::string title;
+  std::string body;
+};
+
+void notify_with(GDBusConnection* bus, std::unique_ptr<Pending> pending, const std::vector<std::string>& capabilities) {
+  std::string body = notification_body(pending->body, capabilities);
+  g_dbus_connection_call(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                         "org.freedesktop.Notifications", "Notify",
+                         g_variant_new("(susssasa{sv}i)", pending->name.c_str(), 0u, "", pending->title.c_str(),
+                                       body.c_str(), nullptr, nullptr, -1),
+                         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+                         +[](GObject* source, GAsyncResult* res, gpointer) {
+                           GError* raw_error = nullptr;
+                           GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &raw_error);
+                           glib::ErrorPtr call_error(raw_error);
+                           if (reply) g_variant_unref(reply);
+                           else std::cerr << "notification not shown: " << call_error->message << std::endl;
+                         },
+                         nullptr);
+}
+
 void send_notification(App& app, const std::string& title, const std::string& body) {
   if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) {
     std::cerr << "notification not shown: no desktop notification service (no session bus)" << std::endl;
     return;
   }
-  std::string name = app.context().product_name;
+  auto pending = std::make_unique<Pending>(Pending{app.context().product_name, title, body});
   g_bus_get(
       G_BUS_TYPE_SESSION, nullptr,
       +[](GObject*, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<GVariant, void (*)(GVariant*)> params(static_cast<GVariant*>(data), g_variant_unref);
+        std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
         GError* raw = nullptr;
         glib::Object<GDBusConnection> bus(g_bus_get_finish(result, &raw));
         glib::ErrorPtr error(raw);
@@ -31,20 +60,33 @@ void send_notification(App& app, const std::string& title, const std::string& bo
           std::cerr << "notification not shown: " << (error ? error->message : "no session bus") << std::endl;
           return;
         }
-        g_dbus_connection_call(bus.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                               "org.freedesktop.Notifications", "Notify", params.release(), G_VARIANT_TYPE("(u)"),
-                               G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-                               +[](GObject* source, GAsyncResult* res, gpointer) {
-                                 GError* raw_error = nullptr;
-                                 GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &raw_error);
-                                 glib::ErrorPtr call_error(raw_error);
-                                 if (reply) g_variant_unref(reply);
-                                 else std::cerr << "notification not shown: " << call_error->message << std::endl;
-                               },
-                               nullptr);
+        GDBusConnection* connection = bus.get();
+        g_dbus_connection_call(
+            connection, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+            "org.freedesktop.Notifications", "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+            +[](GObject* source, GAsyncResult* res, gpointer data) {
+              std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+              GError* raw_error = nullptr;
+              GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &raw_error);
+              glib::ErrorPtr call_error(raw_error);
+              std::vector<std::string> capabilities;
+              if (reply) {
+                GVariantIter* iter = nullptr;
+                const gchar* capability = nullptr;
+                g_variant_get(reply, "(as)", &iter);
+                while (g_variant_iter_loop(iter, "&s", &capability)) capabilities.emplace_back(capability);
+                g_variant_iter_free(iter);
+                g_variant_unref(reply);
+              } else {
+                // Without an answer the body may still be read as markup: escape to be safe.
+                capabilities.emplace_back("body-markup");
+              }
+              notify_with(G_DBUS_CONNECTION(source), std::move(pending), capabilities);
+            },
+            pending.release());
       },
-      g_variant_ref_sink(g_variant_new("(susssasa{sv}i)", name.c_str(), 0u, "", title.c_str(), body.c_str(), nullptr,
-                                       nullptr, -1)));
+      pending.release());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app.hpp"
 #include "script_changes.hpp"
+#include "standin_oauth.hpp"
 
 #include "diff_util.hpp"
 #include "file_watch.hpp"
@@ -27,6 +28,7 @@ App::App(boost::asio::io_context& io_, Paths paths_, Faults faults_, AuthConfig 
   vcs = std::make_unique<VcsWatch>(*this, std::chrono::milliseconds(faults.vcs_poll_ms));
   file_watch = std::make_unique<FileWatch>(*this);
   register_global_routes(*this);
+  register_oauth_routes(*this);
   register_session_routes(*this);
   register_file_routes(*this);
   register_pty_routes(*this);

@@ -83,6 +83,10 @@ static json all_providers() {
       provider("stubcloud", "Stub Cloud", "STUBCLOUD_API_KEY",
                {model("stubcloud", "stub-pro", "Stub Pro", "stub", days_ago(60), 2.0, 8.0, 256000, 32000, true,
                       true)}),
+      // Signs in only through OAuth (one method).
+      provider("lanternworks", "Lantern Works", "LANTERNWORKS_API_KEY",
+               {model("lanternworks", "lantern-1", "Lantern One", "lantern", days_ago(90), 1.0, 3.0, 128000, 16000,
+                      false, false)}),
   });
 }
 
@@ -112,10 +116,12 @@ json config_providers(const std::set<std::string>& extra_connected) {
 
 json provider_auth() {
   return {{"quillmark", json::array({{{"type", "api"}, {"label", "API key"}},
-                                     {{"type", "oauth"}, {"label", "Sign in with Quillmark"}}})},
+                                     {{"type", "oauth"}, {"label", "Sign in with Quillmark"}},
+                                     {{"type", "oauth"}, {"label", "Sign in on another device"}}})},
           {"mockingbird", json::array({{{"type", "api"}, {"label", "API key"}}})},
           {"stubcloud", json::array({{{"type", "oauth"}, {"label", "Sign in with Stub Cloud"}},
-                                     {{"type", "api"}, {"label", "API key"}}})}};
+                                     {{"type", "api"}, {"label", "API key"}}})},
+          {"lanternworks", json::array({{{"type", "oauth"}, {"label", "Sign in with Lantern Works"}}})}};
 }
 
 json agents() {

@@ -5,6 +5,7 @@
 #include "git.hpp"
 #include "ids.hpp"
 #include "projects.hpp"
+#include "standin_oauth.hpp"
 #include "util.hpp"
 #include "vcs_watch.hpp"
 
@@ -129,23 +130,10 @@ static Aw mcp_switch(App& app, Request& r, const char* status) {
 static Aw mcp_connect(App& app, Request& r) { return mcp_switch(app, r, "connected"); }
 static Aw mcp_disconnect(App& app, Request& r) { return mcp_switch(app, r, "disabled"); }
 
-static Aw provider_list(App& app, Request&) { co_return Response::json(catalog::providers(connected_extra(app))); }
+static Aw provider_list(App& app, Request&) {
+  co_return Response::json(with_config_providers(catalog::providers(connected_extra(app)), app.config.merged));
+}
 static Aw provider_auth(App&, Request&) { co_return Response::json(catalog::provider_auth()); }
-
-static Aw oauth_authorize(App&, Request& r) {
-  if (!catalog::known_provider(r.param("providerID"))) throw_not_found("Unknown provider: " + r.param("providerID"));
-  co_return Response::json({{"url", "http://127.0.0.1/stand-in/oauth/" + r.param("providerID")},
-                            {"method", "code"},
-                            {"instructions", "Any code is accepted by the stand-in."}});
-}
-
-static Aw oauth_callback(App& app, Request& r) {
-  if (!catalog::known_provider(r.param("providerID"))) throw_not_found("Unknown provider: " + r.param("providerID"));
-  json all = app.store->get_kv("auth").value_or(json::object());
-  all[r.param("providerID")] = {{"type", "oauth"}, {"set", now_ms()}};
-  app.store->put_kv("auth", all);
-  co_return Response::json(true);
-}
 
 static Aw instance_dispose(App& app, Request& r) {
   app.publish(r.directory, "server.instance.disposed", {{"directory", r.directory}});
@@ -260,8 +248,6 @@ void register_global_routes(App& app) {
   ROUTE("POST", "/mcp/{name}/disconnect", "mcp.disconnect", mcp_disconnect);
   ROUTE("GET", "/provider", "provider.list", provider_list);
   ROUTE("GET", "/provider/auth", "provider.auth", provider_auth);
-  ROUTE("POST", "/provider/{providerID}/oauth/authorize", "provider.oauth.authorize", oauth_authorize);
-  ROUTE("POST", "/provider/{providerID}/oauth/callback", "provider.oauth.callback", oauth_callback);
   ROUTE("POST", "/instance/dispose", "instance.dispose", instance_dispose);
   ROUTE("POST", "/experimental/worktree", "worktree.create", worktree_create);
   ROUTE("DELETE", "/experimental/worktree", "worktree.remove", worktree_remove);

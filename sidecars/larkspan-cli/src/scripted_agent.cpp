@@ -981,7 +981,9 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
     found.push_back(co_await bash_tool(t, "ls -1A | head -n 20", "Lists the project folder"));
     co_await edit_file(t, has_word(text, "permission"));
   } else if (has_word(text, "permission")) {
-    co_await edit_file(t, true);
+    // "permission N": N edits, each asking first.
+    long long asks = std::clamp<long long>(number_after_word(text, "permission").value_or(1), 1, 10);
+    for (long long i = 0; i < asks; ++i) co_await edit_file(t, true);
   }
 
   if (has_word(text, "fail") || overloaded) {

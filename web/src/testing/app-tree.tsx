@@ -12,6 +12,8 @@ import { GlobalSyncProvider } from "../context/global-sync"
 import { LanguageProvider, memoryRecord } from "../context/language"
 import { LayoutProvider } from "../context/layout"
 import { ModelsProvider } from "../context/models"
+import { NotificationProvider } from "../context/notification"
+import { PermissionProvider } from "../context/permission"
 import { type Platform, PlatformProvider } from "../context/platform"
 import { ServerProvider } from "../context/server"
 import { ServerKey } from "../context/server-key"
@@ -35,8 +37,10 @@ const paragraph = async (text: string) =>
 export function AppTree(props: AppTreeProps) {
   const Root = (route: RouteSectionProps) => (
     <SettingsProvider>
+      <PermissionProvider>
       <UserProvider>
         <LayoutProvider>
+          <NotificationProvider>
           <ModelsProvider>
             <CommandProvider>
               {props.probe?.()}
@@ -45,8 +49,10 @@ export function AppTree(props: AppTreeProps) {
               </div>
             </CommandProvider>
           </ModelsProvider>
+          </NotificationProvider>
         </LayoutProvider>
       </UserProvider>
+      </PermissionProvider>
     </SettingsProvider>
   )
   return (

@@ -11,7 +11,7 @@ import { createResource, For, onCleanup, Show } from "solid-js"
 import { useLanguage } from "../../context/language"
 import { monoFontFamily } from "../../context/mono-font"
 import { type DisplayBackend, usePlatform } from "../../context/platform"
-import { playSoundSeam, SOUND_OPTIONS_SEAM, soundSrcSeam } from "../../context/seams"
+import { playSound, soundOptions, soundSrc } from "../../sounds"
 import { useSettings } from "../../context/settings"
 import { SettingsRow, SettingsSection } from "./settings-row"
 import { createUpdateCheck } from "./update-check"
@@ -70,7 +70,7 @@ export function SettingsGeneral() {
   const platform = usePlatform()
   const settings = useSettings()
   const updates = createUpdateCheck()
-  const demo = createDemoSound((id) => playSoundSeam(soundSrcSeam(id)))
+  const demo = createDemoSound((id) => playSound(soundSrc(id)))
   onCleanup(demo.cancel)
 
   const themeIds = () => Object.keys(theme.themes())
@@ -93,7 +93,7 @@ export function SettingsGeneral() {
     errors: settings.sounds.setErrors,
   }
   const kinds: readonly SoundKind[] = ["agent", "permissions", "errors"]
-  const soundLabel = (id: string) => language.t(SOUND_OPTIONS_SEAM.find((entry) => entry.id === id)?.label ?? id)
+  const soundLabel = (id: string) => language.t(soundOptions.find((entry) => entry.id === id)?.label ?? id)
 
   return (
     <div data-component="settings-general" class="flex flex-col gap-6">
@@ -205,7 +205,7 @@ export function SettingsGeneral() {
             >
               <Select
                 data-action={`settings-sounds-${kind}`}
-                options={SOUND_OPTIONS_SEAM.map((entry) => entry.id)}
+                options={soundOptions.map((entry) => entry.id)}
                 current={settings.sounds[kind]()}
                 label={soundLabel}
                 onHighlight={(id) => demo.playDemoSound(id)}

@@ -13,7 +13,7 @@ import { useLanguage } from "../../context/language"
 import { useLocal } from "../../context/local"
 import { type ListedModel, POPULAR_PROVIDERS, useProviders } from "../../context/models"
 import type { Provider } from "../../sdk"
-import { useProviderDialogsSeam } from "../../context/seams"
+import { useProviderDialogs } from "../dialog-select-provider/use-provider-dialogs"
 import { modelKey } from "./model-list"
 import { ModelTooltip } from "./model-tooltip"
 
@@ -31,7 +31,7 @@ export function DialogSelectModelUnpaid() {
   const language = useLanguage()
   const local = useLocal()
   const providers = useProviders()
-  const providerDialogs = useProviderDialogsSeam()
+  const providerDialogs = useProviderDialogs()
   let models: ListRef | undefined
   let listElement: HTMLDivElement | undefined
 

@@ -16,7 +16,7 @@ import { useLanguage } from "../../context/language"
 import type { useLayout } from "../../context/layout"
 import { useLocal } from "../../context/local"
 import { useSDK } from "../../context/sdk"
-import { usePermissionSeam } from "../../context/seams"
+import { usePermission } from "../../context/permission"
 import { usePrompt } from "../../context/prompt"
 import { DialogFork } from "../../components/prompt/dialog-fork"
 import { extractPromptFromParts } from "../../components/prompt/extract"
@@ -58,7 +58,7 @@ export function useSessionCommands(input: SessionCommandsInput) {
   const file = useFile()
   const language = useLanguage()
   const local = useLocal()
-  const permission = usePermissionSeam()
+  const permission = usePermission()
   const prompt = usePrompt()
   const sdk = useSDK()
   const sync = useSync()
