@@ -1,36 +1,15 @@
-// SEAMS: the registrations of `settings.open`, `file.open` and the terminal commands that later work makes (the app
-// shell and the session command table). They live apart from seams.tsx because they open the
+// SEAMS: the registrations of `file.open` and the terminal commands that later work makes (the
+// session command table). They live apart from seams.tsx because they open the
 // dialogs, which themselves read seams there.
 
 import { useDialog } from "@larkspan/ui/dialog"
 import { useParams } from "@solidjs/router"
 import { DialogSelectFile } from "../components/dialog-select-file/dialog-select-file"
-import { DialogSettings } from "../components/dialog-settings/dialog-settings"
 import { DEFAULT_TOGGLE_KEYBIND } from "../components/terminal/keys"
 import { useCommand } from "./command"
 import { useLanguage } from "./language"
 import { useLayout } from "./layout"
 import { useTerminal } from "./terminal"
-
-/**
- * Stands for the app shell's registration of `settings.open` (it opens the settings dialog);
- * mounted inside the Command context.
- */
-export function AppCommandsSeam() {
-  const command = useCommand()
-  const language = useLanguage()
-  const dialog = useDialog()
-  command.register("settings-seam", () => [
-    {
-      id: "settings.open",
-      title: language.t("command.settings.open"),
-      category: language.t("command.category.settings"),
-      keybind: "mod+comma",
-      onSelect: () => dialog.show(() => <DialogSettings />),
-    },
-  ])
-  return null
-}
 
 /**
  * Stands for the session command table's `file.open` (the palette) and its two terminal commands;

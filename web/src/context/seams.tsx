@@ -2,7 +2,6 @@
 // children through, or offers only what today's callers read, and names what it stands for.
 // Replacing one is a change of import where it is mounted (web/src/app.tsx, web/src/pages).
 
-import { ToastRegion } from "@larkspan/ui/toast"
 import { createContext, createSignal, type JSX, useContext } from "solid-js"
 import { useSDK } from "./sdk"
 
@@ -15,21 +14,6 @@ const through = (props: Children) => <>{props.children}</>
 export const PermissionSeam = through
 /** Stands for the Notification context. */
 export const NotificationSeam = through
-
-/**
- * Stands for the app shell (title bar, sidebar, the routed page in the main area). It already
- * mounts the one toast region that the shell owns.
- */
-export function AppShellSeam(props: Children) {
-  return (
-    <div data-component="app-shell" class="flex h-dvh w-full flex-col overflow-hidden">
-      <div data-slot="app-shell-main" class="relative min-h-0 flex-1">
-        {props.children}
-      </div>
-      <ToastRegion />
-    </div>
-  )
-}
 
 // --- the session route ---
 // Each seam below offers the members of its real context that the session page uses, with the
@@ -66,13 +50,6 @@ export function PromptSeam(props: Children & { value?: PromptSeamValue }) {
 export const usePromptSeam = () => useContext(PromptSeamContext)
 
 
-/**
- * Stands for the in-app `DialogSelectDirectory` (folders of a remote server); answers the chosen
- * folders, none until it exists.
- */
-export function useDirectoryDialogSeam(): { choose(options: { multiple: boolean }): Promise<string[]> } {
-  return { choose: async () => [] }
-}
 
 // --- provider connection dialogs ---
 
@@ -82,6 +59,33 @@ export function useDirectoryDialogSeam(): { choose(options: { multiple: boolean 
  */
 export function useProviderDialogsSeam(): { connect(providerID: string): void; selectProvider(): void } {
   return { connect: () => undefined, selectProvider: () => undefined }
+}
+
+// --- Notification and Permission, as the app shell reads them ---
+// The members the shell and its session rows read, with the real contexts' names and shapes.
+
+export interface NotificationSeamValue {
+  session: {
+    unseenCount(sessionID: string): number
+    unseenHasError(sessionID: string): boolean
+    markViewed(sessionID: string): void
+  }
+}
+const inertNotification: NotificationSeamValue = {
+  session: { unseenCount: () => 0, unseenHasError: () => false, markViewed: () => undefined },
+}
+/** Stands for the Notification context: nothing unseen. */
+export function useNotificationSeam(): NotificationSeamValue {
+  return inertNotification
+}
+
+export interface PermissionSeamValue {
+  /** True when the request would be answered automatically. */
+  autoResponds(request: { sessionID: string; permission?: string }, directory?: string): boolean
+}
+/** Stands for the Permission context: nothing is answered automatically. */
+export function usePermissionSeam(): PermissionSeamValue {
+  return { autoResponds: () => false }
 }
 
 // --- the File context, as the palette uses it ---
