@@ -127,7 +127,7 @@ export function createShell(options: { openSettings(): void; connectProvider(): 
   function scrollToSession(id: string, key: string) {
     const scroller = sidebarScroller()
     if (!scroller || key === lastScrolledKey) return
-    const row = scroller.querySelector<HTMLElement>(`[data-session-id="${CSS.escape(id)}"]`)
+    const row = [...scroller.querySelectorAll<HTMLElement>("[data-session-id]")].find((item) => item.dataset.sessionId === id)
     if (!row) return
     lastScrolledKey = key
     const box = scroller.getBoundingClientRect()
