@@ -757,9 +757,6 @@ export const dict = {
   "auth.confirm.title": "Sign in from a link?",
   "auth.confirm.account": "A link asks to sign Larkspan in to the account {{account}}.",
   "auth.confirm.key": "Its key will replace the account key that the agent server holds. Continue only if you signed in just now.",
-  // Open-project links for a folder that is not open yet
-  "projectLink.confirm.title": "Open a project from a link?",
-  "projectLink.confirm.description": "A link asks to open the folder {{directory}} as a project.",
 } as const
 
 /** A key of the application dictionary. */

@@ -9,10 +9,10 @@ export function DialogConfirmProjectLink(props: { directory: string; onConfirm: 
   const language = useLanguage()
   const dialog = useDialog()
   return (
-    <Dialog data-dialog="confirm-project-link" title={language.t("projectLink.confirm.title")} fit>
+    <Dialog data-dialog="confirm-project-link" title={language.t("command.project.open")} fit>
       <div class="flex flex-col gap-4 px-5 pb-5">
-        <p data-slot="project-link-directory" class="text-sm break-all">
-          {language.t("projectLink.confirm.description", { directory: props.directory })}
+        <p data-slot="project-link-directory" class="font-mono text-sm break-all">
+          {props.directory}
         </p>
         <div class="flex justify-end gap-2">
           <Button variant="ghost" data-action="project-link-cancel" onClick={() => dialog.close()}>
