@@ -12,6 +12,7 @@ const fixtures = {
   scrollingUrl: fileURLToPath(new URL("./scrolling/vite.config.ts", import.meta.url)),
   commandsUrl: fileURLToPath(new URL("./commands/vite.config.ts", import.meta.url)),
   terminalUrl: fileURLToPath(new URL("./terminal/vite.config.ts", import.meta.url)),
+  appFrameUrl: fileURLToPath(new URL("./app-frame/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -34,6 +35,8 @@ declare module "vitest" {
     commandsUrl: string
     /** Address of the terminal panel's fixture page (it needs a stand-in's address in its query). */
     terminalUrl: string
+    /** Address of the app shell's fixture page (title bar and sidebar). */
+    appFrameUrl: string
   }
 }
 

@@ -52,9 +52,13 @@ export function createWorkspaceActions(shell: ShellValue) {
     const directory = created?.directory
     if (!directory) return
     shell.editPage((record) => {
-      if (created.branch && project.id) {
-        record.workspaceBranchName[project.id] ??= {}
-        record.workspaceBranchName[project.id]![created.branch] = created.branch
+      // Named after its branch, as a rename to the branch's name would store it.
+      if (created.branch) {
+        record.workspaceName[workspaceKey(directory)] = created.branch
+        if (project.id) {
+          record.workspaceBranchName[project.id] ??= {}
+          record.workspaceBranchName[project.id]![created.branch] = created.branch
+        }
       }
       record.workspaceExpanded[workspaceKey(directory)] = true
       if (workspaceKey(directory) !== directory) record.workspaceExpanded[directory] = true
