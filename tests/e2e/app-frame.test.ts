@@ -51,6 +51,33 @@ function serverCall<T>(app: RunningApp, method: string, path: string, directory:
 const click = (app: RunningApp, selector: string) =>
   app.session.execute("const element = document.querySelector(args[0]); if (!element) throw new Error('missing ' + args[0]); element.click()", selector)
 
+/** A real pointer click in the middle of the element (menus open on the pointer, not on click()). */
+async function pointerClick(app: RunningApp, selector: string) {
+  const point = await waitOnPage<{ x: number; y: number }>(
+    app,
+    `const box = document.querySelector(args[0])?.getBoundingClientRect()
+    return box && box.width > 0 ? { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) } : null`,
+    5_000,
+    selector,
+  )
+  await app.session.command("POST", "/actions", {
+    actions: [
+      {
+        type: "pointer",
+        id: "mouse",
+        parameters: { pointerType: "mouse" },
+        actions: [
+          { type: "pointerMove", origin: "viewport", x: point.x, y: point.y },
+          { type: "pointerDown", button: 0 },
+          { type: "pause", duration: 50 },
+          { type: "pointerUp", button: 0 },
+        ],
+      },
+    ],
+  })
+  await app.session.command("DELETE", "/actions")
+}
+
 const SIDEBAR = "[data-component=sidebar-nav-desktop]"
 
 describe("the application frame", () => {
@@ -101,7 +128,10 @@ describe("the application frame", () => {
       new MutationObserver(() => { if (document.querySelector("[data-component=home]")) window.__sawHome = true })
         .observe(document.documentElement, { subtree: true, childList: true })`,
     )
-    await waitOnPage(running, "return location.pathname.startsWith(args[0])", 30_000, `/${segment}`)
+    await waitOnPage(running, "return location.pathname.startsWith(args[0])", 30_000, `/${segment}`).catch(async (error) => {
+      await screenshot(running, "app-frame-relaunch-failed")
+      throw new Error(`still at ${await running.session.execute("return location.pathname + ' ' + document.body.innerText.slice(0, 300)")}`, { cause: error })
+    })
     await waitOnPage(running, "return !!document.querySelector(args[0])", 10_000, SIDEBAR)
     expect(await running.session.execute<boolean>("return window.__sawHome")).toBe(false)
     await screenshot(running, "app-frame-start")
@@ -109,14 +139,27 @@ describe("the application frame", () => {
 
   it("steps through the sidebar's sessions with Alt+Down and Alt+Up, and archives the one shown", async () => {
     const running = app!
-    const ids: string[] = []
+    const created: string[] = []
     for (const title of ["Seeds", "Soil", "Water"]) {
-      ids.push((await serverCall<{ id: string }>(running, "POST", "/session", project, { title })).id)
+      created.push((await serverCall<{ id: string }>(running, "POST", "/session", project, { title })).id)
     }
     const row = (id: string) => `${SIDEBAR} [data-session-id="${id}"]`
-    await waitOnPage(running, "return args.every((selector) => document.querySelector(selector))", 15_000, ...ids.map(row))
+    await waitOnPage(running, "return args.every((selector) => document.querySelector(selector))", 15_000, ...created.map(row))
+    // The sidebar's order (recent sessions by id), which the steps follow.
+    const ids = await running.session.execute<string[]>(
+      "return [...document.querySelectorAll(args[0])].map((row) => row.dataset.sessionId)",
+      `${SIDEBAR} [data-session-id]`,
+    )
+    expect([...ids].sort()).toEqual([...created].sort())
     await click(running, `${row(ids[0]!)} a`)
-    const at = (id: string) => waitOnPage(running, "return location.pathname.endsWith('/session/' + args[0])", 10_000, id)
+    const at = async (id: string) => {
+      try {
+        await waitOnPage(running, "return location.pathname.endsWith('/session/' + args[0])", 10_000, id)
+      } catch (error) {
+        await screenshot(running, "app-frame-step-failed")
+        throw new Error(`not at ${id} (${ids.join(", ")}): ${await running.session.execute("return location.pathname")}`, { cause: error })
+      }
+    }
     await at(ids[0]!)
     await press(running, KEY.down, KEY.alt)
     await at(ids[1]!)
@@ -168,9 +211,9 @@ describe("the application frame", () => {
     await screenshot(running, "app-frame-workspace-created")
 
     const menuItem = async (action: string) => {
-      await click(running, `${section} [data-action=workspace-menu]`)
+      await pointerClick(running, `${section} [data-action=workspace-menu]`)
       await waitOnPage(running, "return !!document.querySelector(args[0])", 5_000, `[data-action=${action}]`)
-      await click(running, `[data-action=${action}]`)
+      await pointerClick(running, `[data-action=${action}]`)
     }
 
     await menuItem("workspace-rename")

@@ -72,12 +72,15 @@ export function Layout(props: { children?: JSX.Element }) {
   createEffect(() => {
     if (shell.route().directory) setAutoselecting(false)
   })
+  // The page stays held until the route shows the chosen project: the router applies the
+  // navigation a moment later, and the home page must not show in between.
+  let chosen = false
   createEffect(() => {
-    if (!autoselecting() || shell.route().directory || !shell.pageReady()) return
+    if (chosen || !autoselecting() || shell.route().directory || !shell.pageReady()) return
     const step = autoselect(layout.projects.list(), server.projects.last())
     if (step.kind === "none") return
+    chosen = true
     untrack(() => {
-      setAutoselecting(false)
       shell.openProject(step.directory, false)
       shell.navigateToProject(step.directory)
     })

@@ -16,6 +16,7 @@ import { useLayout } from "../../context/layout"
 import { useNotificationSeam } from "../../context/seams"
 import type { Message, Part, Session, UserMessage } from "../../sdk"
 import { useShell } from "../layout/shell"
+import { FILL_TRIGGER } from "./fill-trigger"
 import { agentColor } from "./session-order"
 import { useSidebarModel } from "./sidebar-model"
 
@@ -95,7 +96,7 @@ export function SessionItem(props: {
       data-component="session-item"
       data-session-id={props.session.id}
       data-active={active() ? "" : undefined}
-      class="group/session relative flex h-8 items-center rounded-md px-2 text-sm hover:bg-(--surface-raised-base-hover) data-active:bg-(--surface-raised-base-active)"
+      class="group/session relative flex h-8 w-full items-center rounded-md px-2 text-sm hover:bg-(--surface-raised-base-hover) data-active:bg-(--surface-raised-base-active)"
       onMouseEnter={onEnter}
       onMouseLeave={onLeave}
     >
@@ -154,6 +155,7 @@ export function SessionItem(props: {
   )
 
   return (
+    <div data-slot="session-item-box" class={FILL_TRIGGER}>
     <Show
       when={previewing()}
       fallback={
@@ -183,6 +185,7 @@ export function SessionItem(props: {
         </Show>
       </HoverCard>
     </Show>
+    </div>
   )
 }
 
@@ -198,7 +201,7 @@ export function NewSessionItem(props: { slug: string; mobile?: boolean }) {
       end
       data-component="new-session-item"
       data-active={location.pathname === href() ? "" : undefined}
-      class="flex h-8 items-center gap-2 rounded-md px-2 text-sm text-(--text-weak) hover:bg-(--surface-raised-base-hover) data-active:bg-(--surface-raised-base-active)"
+      class="flex h-8 w-full items-center gap-2 rounded-md px-2 text-sm text-(--text-weak) hover:bg-(--surface-raised-base-hover) data-active:bg-(--surface-raised-base-active)"
       onClick={() => shell.forgetHover()}
     >
       <Icon name="plus-small" size="small" />
@@ -206,11 +209,13 @@ export function NewSessionItem(props: { slug: string; mobile?: boolean }) {
     </A>
   )
   return (
-    <Show when={props.mobile || !layout.sidebar.opened()} fallback={row()}>
-      <Tooltip value={language.t("command.session.new")} placement={props.mobile ? "bottom" : "right"} gutter={10}>
-        {row()}
-      </Tooltip>
-    </Show>
+    <div class={FILL_TRIGGER}>
+      <Show when={props.mobile || !layout.sidebar.opened()} fallback={row()}>
+        <Tooltip value={language.t("command.session.new")} placement={props.mobile ? "bottom" : "right"} gutter={10}>
+          {row()}
+        </Tooltip>
+      </Show>
+    </div>
   )
 }
 

@@ -5,6 +5,7 @@ import { Button } from "@larkspan/ui/button"
 import { TooltipKeybind } from "@larkspan/ui/tooltip"
 import { type JSX, Show } from "solid-js"
 import type { LayoutProject } from "../../context/layout"
+import { FILL_TRIGGER } from "./fill-trigger"
 import { SidebarProjectSwitcher } from "./project-switcher"
 
 export function SidebarContent(props: {
@@ -34,7 +35,7 @@ export function SidebarContent(props: {
       <div data-slot="sidebar-body" class="flex min-h-0 flex-1 flex-col">
         {props.renderPanel()}
       </div>
-      <div data-slot="sidebar-footer" class="px-2">
+      <div data-slot="sidebar-footer" class={`px-2 ${FILL_TRIGGER}`}>
         <TooltipKeybind title={props.settingsLabel} keybind={props.settingsKeybind} placement="right">
           <Button variant="ghost" icon="settings-gear" class="w-full justify-start" data-action="open-settings" onClick={() => props.onOpenSettings()}>
             {props.settingsLabel}

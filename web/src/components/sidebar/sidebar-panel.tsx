@@ -14,6 +14,7 @@ import { useProviders } from "../../context/models"
 import { type ShellValue, useShell } from "../layout/shell"
 import { workspaceKey } from "../layout/workspace-key"
 import { ConstrainDragXAxis } from "./drag-axis"
+import { FILL_TRIGGER } from "./fill-trigger"
 import type { InlineEditorController } from "./inline-editor"
 import { SortableWorkspace, WorkspaceSessions } from "./sortable-workspace"
 import { useSidebarModel } from "./sidebar-model"
@@ -58,7 +59,7 @@ export function SidebarPanel(props: {
         when={enabled()}
         fallback={
           <>
-            <div class="px-2">
+            <div class={`px-2 ${FILL_TRIGGER}`}>
               <TooltipKeybind title={language.t("command.session.new")} keybind={command.keybind("session.new")} placement="right">
                 <Button variant="primary" icon="plus-small" class="w-full" data-action="sidebar-new-session" onClick={newSession}>
                   {language.t("command.session.new")}
@@ -71,7 +72,7 @@ export function SidebarPanel(props: {
           </>
         }
       >
-        <div class="px-2">
+        <div class={`px-2 ${FILL_TRIGGER}`}>
           <TooltipKeybind title={language.t("workspace.new")} keybind={command.keybind("workspace.new")} placement="right">
             <Button
               variant="secondary"

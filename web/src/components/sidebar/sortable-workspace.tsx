@@ -102,6 +102,7 @@ export function SortableWorkspace(props: {
   const editorId = () => `workspace:${props.directory}`
   const editing = () => props.editor.editorOpen(editorId())
   const [menuOpen, setMenuOpen] = createSignal(false)
+  let renameOnClose = false
 
   const setExpanded = (open: boolean) => {
     shell.editPage((record) => {
@@ -174,11 +175,20 @@ export function SortableWorkspace(props: {
                 aria-label={language.t("common.moreOptions")}
               />
               <DropdownMenu.Portal mount={props.mobile ? document.body : undefined}>
-                <DropdownMenu.Content>
+                <DropdownMenu.Content
+                  onCloseAutoFocus={(event: Event) => {
+                    // The editor opens once the menu has closed, and keeps the focus the menu
+                    // would hand back to its trigger.
+                    if (!renameOnClose) return
+                    renameOnClose = false
+                    event.preventDefault()
+                    props.editor.openEditor(editorId(), label())
+                  }}
+                >
                   <DropdownMenu.Item
                     data-action="workspace-rename"
                     disabled={isRoot()}
-                    onSelect={() => requestAnimationFrame(() => props.editor.openEditor(editorId(), label()))}
+                    onSelect={() => (renameOnClose = true)}
                   >
                     {language.t("common.rename")}
                   </DropdownMenu.Item>

@@ -15,6 +15,9 @@ import { WINDOW_CONTROLS_MARKER } from "../../desktop/markers"
 import { applyPath, backPath, emptyHistory, forwardPath, type NavigationHistory } from "./history"
 import { isInteractive, windowChrome } from "./window-chrome"
 
+/** How far a pressed pointer moves before the window follows it. */
+const DRAG_THRESHOLD_PX = 3
+
 export const TITLEBAR_SLOTS = {
   left: "ferncast-titlebar-left",
   center: "ferncast-titlebar-center",
@@ -65,14 +68,24 @@ export function Titlebar(props: { wide: boolean }) {
 
   createEffect(on(theme.colorScheme, (scheme) => desktop() && windowChrome.setScheme(scheme)))
 
-  // A native move-drag grabs the pointer, so the second press of a double click never arrives
-  // as a "dblclick": the first press drags, the second (detail 2) maximises.
+  // A native move-drag grabs the pointer, and the window manager then keeps the second press of
+  // a double click: so the drag starts only once a pressed pointer moves, and a second press
+  // (detail 2) maximises or restores.
+  let pressed: { x: number; y: number } | undefined
   const onMouseDown = (event: MouseEvent) => {
+    pressed = undefined
     if (!desktop() || event.buttons !== 1 || isInteractive(event.target)) return
     if (event.target instanceof Element && event.target.closest(`[${WINDOW_CONTROLS_MARKER}]`)) return
     event.preventDefault()
     if (event.detail === 2) windowChrome.toggleMaximize()
-    else if (event.detail === 1) windowChrome.startDragging()
+    else if (event.detail === 1) pressed = { x: event.clientX, y: event.clientY }
+  }
+  const onMouseMove = (event: MouseEvent) => {
+    if (!pressed) return
+    if (event.buttons !== 1) return void (pressed = undefined)
+    if (Math.abs(event.clientX - pressed.x) + Math.abs(event.clientY - pressed.y) < DRAG_THRESHOLD_PX) return
+    pressed = undefined
+    windowChrome.startDragging()
   }
 
   const [hoverToggle, setHoverToggle] = createSignal(false)
@@ -90,6 +103,8 @@ export function Titlebar(props: { wide: boolean }) {
       data-os={platform.os}
       class="grid h-10 min-h-10 shrink-0 select-none grid-cols-[auto_minmax(0,1fr)_auto] items-center bg-(--background-base)"
       onMouseDown={onMouseDown}
+      onMouseMove={onMouseMove}
+      onMouseUp={() => (pressed = undefined)}
     >
       <div data-slot="titlebar-start" class="flex min-w-0 items-center gap-1 pl-2">
         <Show when={platform.os === "macos"}>
