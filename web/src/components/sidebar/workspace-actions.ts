@@ -86,10 +86,11 @@ export function createWorkspaceActions(shell: ShellValue) {
       return
     }
     shell.setBusy(directory, false)
-    layout.projects.close(directory)
-    layout.projects.open(root)
+    // Leave the deleted folder first, so that nothing on the page asks for it once it is gone.
     const shown = untrack(shell.route).directory
     if (shown && workspaceKey(shown) === workspaceKey(directory)) shell.navigateToProject(root)
+    layout.projects.close(directory)
+    layout.projects.open(root)
   }
 
   async function resetWorkspace(root: string, directory: string) {
