@@ -8,7 +8,7 @@ import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
-import { freePort, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { findProcess, freePort, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
 
 const KEY = { control: "\uE009", shift: "\uE008", alt: "\uE00A", enter: "\uE007", up: "\uE013", down: "\uE015" }
 
@@ -119,6 +119,8 @@ describe("the application frame", () => {
     await waitOnPage(running, "return location.pathname === args[0]", 10_000, `/${segment}/session`)
     await waitOnPage(running, "return document.querySelector(args[0])?.textContent.includes('garden')", 10_000, SIDEBAR)
 
+    // Let the open project reach the store file (writes are gathered for 250 ms), then start again.
+    await new Promise((resolve) => setTimeout(resolve, 1_000))
     await running.stop()
     app = undefined
     running = app = await launchApp({ home, env: { FERNCAST_PORT: String(port) } })
@@ -245,7 +247,10 @@ describe("the application frame", () => {
     const running = app!
     const maximized = () => running.session.execute<boolean>("return await window.__PLATFORM__.window.getCurrent().isMaximized()")
     const before = await maximized()
-    const id = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "Larkspan"]).toString().trim().split("\n")[0]!
+    // This application's own window (other test files may have windows on the same display).
+    const pid = findProcess("larkspan", `HOME=${home}`)
+    expect(pid).toBeDefined()
+    const id = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--pid", String(pid)]).toString().trim().split("\n")[0]!
     const doubleClick = async () => {
       // The strip's blank middle, 20 px below the top of the page.
       const point = await running.session.execute<{ x: number; y: number }>(
