@@ -13,7 +13,7 @@ APT_PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
   libsodium-dev libbrotli-dev libsqlite3-dev
   libgtest-dev libgmock-dev
-  xvfb xauth webkit2gtk-driver chromium
+  xvfb xauth webkit2gtk-driver chromium openbox xdotool
   g++-mingw-w64-x86-64-posix
   sox ffmpeg gstreamer1.0-libav
 )

@@ -15,6 +15,7 @@ const fixtures = {
   promptUrl: fileURLToPath(new URL("./prompt/vite.config.ts", import.meta.url)),
   navigationUrl: fileURLToPath(new URL("./navigation/vite.config.ts", import.meta.url)),
   connectProviderUrl: fileURLToPath(new URL("./connect-provider/vite.config.ts", import.meta.url)),
+  appFrameUrl: fileURLToPath(new URL("./app-frame/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -43,6 +44,8 @@ declare module "vitest" {
     navigationUrl: string
     /** Address of the provider connect dialog's fixture page. */
     connectProviderUrl: string
+    /** Address of the app shell's fixture page (title bar and sidebar). */
+    appFrameUrl: string
   }
 }
 

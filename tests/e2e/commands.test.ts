@@ -177,6 +177,13 @@ describe("commands, the palette, settings and release notes in the application",
     const requestsBefore = feedRequests
     running = app = await launchApp({ home, env })
     await waitOnPage(running, "return !!document.querySelector('[data-component=app]')", 30_000)
+    // The app shell opens the project shown last by itself; the home page shows only without it.
+    await waitOnPage(
+      running,
+      "return location.pathname.startsWith('/' + args[0]) || !!document.querySelector('[data-slot=home-project]')",
+      30_000,
+      segment,
+    )
     if (!(await running.session.execute<boolean>("return location.pathname.startsWith('/' + args[0])", segment)))
       await openProject(running, project, segment)
     await waitOnPage(running, "return !!document.querySelector('[data-component=session-page]')", 30_000)

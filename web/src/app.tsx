@@ -9,6 +9,7 @@ import { MetaProvider } from "@solidjs/meta"
 import { Navigate, Route, type RouteSectionProps, Router } from "@solidjs/router"
 import { ErrorBoundary, type JSX, lazy, Suspense } from "solid-js"
 import { publishAutomationHooks } from "./automation"
+import { Layout as AppShell } from "./components/layout/layout"
 import { Loading } from "./components/loading"
 import { GlobalSDKProvider, useGlobalSDK } from "./context/global-sdk"
 import { GlobalSyncProvider } from "./context/global-sync"
@@ -19,8 +20,6 @@ import { LayoutProvider } from "./context/layout"
 import { PlatformProvider, usePlatform } from "./context/platform"
 import { CommandProvider } from "./context/command"
 import { HighlightsProvider } from "./context/highlights"
-import { AppCommandsSeam } from "./context/seams-commands"
-import { AppShellSeam } from "./context/seams"
 import { NotificationProvider } from "./context/notification"
 import { PermissionProvider } from "./context/permission"
 import { ServerProvider } from "./context/server"
@@ -137,11 +136,10 @@ function RouterRoot(props: RouterRootProps) {
                 <ModelsProvider>
                   <CommandProvider>
                     <HighlightsProvider>
-                      <AppCommandsSeam />
-                      <AppShellSeam>
+                      <AppShell>
                         {props.extra}
                         <Suspense fallback={<Loading />}>{props.children}</Suspense>
-                      </AppShellSeam>
+                      </AppShell>
                     </HighlightsProvider>
                   </CommandProvider>
                 </ModelsProvider>

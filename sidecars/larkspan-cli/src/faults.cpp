@@ -49,6 +49,7 @@ Faults Faults::from_env() {
   f.bench_hooks = flag_env("LARKSPAN_STANDIN_BENCH");
   f.log_requests = flag_env("LARKSPAN_STANDIN_LOG");
   f.group_helper = flag_env("LARKSPAN_STANDIN_GROUP_HELPER");
+  if (auto v = env("LARKSPAN_STANDIN_WORKTREE_READY"); v && (*v == "failed" || *v == "never")) f.worktree_ready = *v;
   return f;
 }
 

@@ -28,6 +28,9 @@ struct Faults {
   bool group_helper = false;           // LARKSPAN_STANDIN_GROUP_HELPER: a helper in the server's group
   long long pty_drop_after_ms = 0;     // LARKSPAN_STANDIN_PTY_DROP_AFTER_MS: cut terminal sockets, no close frame
   long long worktree_fail_ms = -1;     // LARKSPAN_STANDIN_WORKTREE_FAIL_MS: new worktrees stay pending, then fail
+  // LARKSPAN_STANDIN_WORKTREE_READY: after `worktree.create`, "ready" (default) sends
+  // `worktree.ready`, "failed" sends `worktree.failed`, "never" sends neither.
+  std::string worktree_ready = "ready";
 
   static Faults from_env();
   bool fails(const std::string& op) const { return fail_operations.count(op) || fail_operations.count("*"); }

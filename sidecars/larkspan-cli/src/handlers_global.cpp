@@ -8,6 +8,7 @@
 #include "standin_oauth.hpp"
 #include "util.hpp"
 #include "vcs_watch.hpp"
+#include "worktree_guard.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -172,7 +173,13 @@ static Aw worktree_create(App& app, Request& r) {
       app.publish(out["directory"], "worktree.failed", failed);
       co_return;
     }
-    app.publish(out["directory"], "worktree.ready", out);
+    const auto& outcome = app.faults.worktree_ready;
+    if (outcome == "ready") app.publish(out["directory"], "worktree.ready", out);
+    if (outcome == "failed") {
+      json failed = out;
+      failed["message"] = app.faults.fail_message;
+      app.publish(out["directory"], "worktree.failed", failed);
+    }
     app.hub.publish(std::nullopt, "project.updated", app.projects->for_directory(root));
   }, asio::detached);
   co_return Response::json(out);
@@ -183,6 +190,8 @@ static Aw worktree_remove(App& app, Request& r) {
   std::string dir = body.is_object() ? body.value("directory", std::string()) : std::string();
   if (dir.empty()) throw_bad_request("directory is required");
   auto root = app.projects->worktree_of(r.directory);
+  if (!co_await linked_worktree_of(root, dir))
+    throw HttpError(403, "Forbidden", "Not a work tree of this project: " + dir);
   std::vector<std::string> argv_2{"worktree", "remove", "--force", dir};
 
   auto res = co_await git::run(root, std::move(argv_2), 60000);
@@ -196,6 +205,9 @@ static Aw worktree_reset(App& app, Request& r) {
   std::string dir = body.is_object() ? body.value("directory", std::string()) : std::string();
   if (dir.empty()) throw_bad_request("directory is required");
   auto root = app.projects->worktree_of(r.directory);
+  // `reset --hard` and `clean -fd` wipe a folder: only a linked work tree of this project.
+  if (!co_await linked_worktree_of(root, dir))
+    throw HttpError(403, "Forbidden", "Not a work tree of this project: " + dir);
   auto main_branch = co_await git::branch(root);
   if (!main_branch) throw HttpError(400, "WorktreeError", "cannot find the default branch");
   std::vector<std::string> argv_3{"reset", "--hard", *main_branch};

@@ -2,39 +2,8 @@
 // children through, or offers only what today's callers read, and names what it stands for.
 // Replacing one is a change of import where it is mounted (web/src/app.tsx, web/src/pages).
 
-import { ToastRegion } from "@larkspan/ui/toast"
-import { createSignal, type JSX } from "solid-js"
+import { createSignal } from "solid-js"
 import { useSDK } from "./sdk"
-
-type Children = { children?: JSX.Element }
-
-// --- the router root ---
-
-/**
- * Stands for the app shell (title bar, sidebar, the routed page in the main area). It already
- * mounts the one toast region that the shell owns.
- */
-export function AppShellSeam(props: Children) {
-  return (
-    <div data-component="app-shell" class="flex h-dvh w-full flex-col overflow-hidden">
-      {/* The title bar's right-hand slot, bare until the title bar exists; the session header
-          draws its buttons into it. */}
-      <div id="ferncast-titlebar-right" data-slot="titlebar-right-seam" class="flex shrink-0 justify-end" />
-      <div data-slot="app-shell-main" class="relative min-h-0 flex-1">
-        {props.children}
-      </div>
-      <ToastRegion />
-    </div>
-  )
-}
-
-/**
- * Stands for the in-app `DialogSelectDirectory` (folders of a remote server); answers the chosen
- * folders, none until it exists.
- */
-export function useDirectoryDialogSeam(): { choose(options: { multiple: boolean }): Promise<string[]> } {
-  return { choose: async () => [] }
-}
 
 // --- the File context, as the palette uses it ---
 

@@ -1,18 +1,19 @@
 // The home page: a greeting, the way to open a project, and the projects opened most recently.
 
 import { Button } from "@larkspan/ui/button"
+import { useDialog } from "@larkspan/ui/dialog"
 import { Icon } from "@larkspan/ui/icon"
 import { IconButton } from "@larkspan/ui/icon-button"
 import { showToast } from "@larkspan/ui/toast"
 import { useNavigate } from "@solidjs/router"
 import { DateTime } from "luxon"
 import { createMemo, For, Show } from "solid-js"
+import { chooseDirectories } from "../components/dialog-select-directory/dialog-select-directory"
 import { useCommand } from "../context/command"
 import { useGlobalSync } from "../context/global-sync"
 import { useLanguage } from "../context/language"
 import { useLayout } from "../context/layout"
 import { usePlatform } from "../context/platform"
-import { useDirectoryDialogSeam } from "../context/seams"
 import { useServer } from "../context/server"
 import { useUser } from "../context/user"
 import { encodeDirectory } from "./directory"
@@ -27,7 +28,7 @@ export default function Home() {
   const layout = useLayout()
   const user = useUser()
   const command = useCommand()
-  const directoryDialog = useDirectoryDialogSeam()
+  const dialog = useDialog()
   const navigate = useNavigate()
 
   const recent = createMemo(() => recentProjects(sync.data.project as readonly HomeProject[]))
@@ -57,7 +58,7 @@ export default function Home() {
         })
         chosen = result === null ? [] : Array.isArray(result) ? result : [result]
       } else {
-        chosen = await directoryDialog.choose({ multiple: true })
+        chosen = await chooseDirectories(dialog, { multiple: true })
       }
       for (const directory of chosen) openProject(directory)
     } catch (error) {

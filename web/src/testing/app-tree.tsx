@@ -4,8 +4,10 @@
 import { DialogProvider } from "@larkspan/ui/dialog"
 import { MarkedProvider } from "@larkspan/ui/markdown"
 import { type MemoryHistory, MemoryRouter, type RouteSectionProps } from "@solidjs/router"
-import { type JSX, Suspense } from "solid-js"
+import { ThemeProvider } from "@larkspan/ui/theme"
+import { type JSX, Show, Suspense } from "solid-js"
 import { AppRoutes } from "../app"
+import { Layout as AppShell } from "../components/layout/layout"
 import { CommandProvider } from "../context/command"
 import { GlobalSDKProvider } from "../context/global-sdk"
 import { GlobalSyncProvider } from "../context/global-sync"
@@ -28,6 +30,8 @@ export interface AppTreeProps {
   probe?: () => JSX.Element
   /** Style of the element around the routed page. */
   pageStyle?: JSX.CSSProperties
+  /** Draws the app shell (title bar, sidebar) around the routed page, with the theme it reads. */
+  shell?: boolean
 }
 
 /** Markdown as one escaped paragraph: pages under test need text, not the shell's parser. */
@@ -44,9 +48,20 @@ export function AppTree(props: AppTreeProps) {
           <ModelsProvider>
             <CommandProvider>
               {props.probe?.()}
-              <div style={props.pageStyle}>
-                <Suspense>{route.children}</Suspense>
-              </div>
+              <Show
+                when={props.shell}
+                fallback={
+                  <div style={props.pageStyle}>
+                    <Suspense>{route.children}</Suspense>
+                  </div>
+                }
+              >
+                <ThemeProvider>
+                  <AppShell>
+                    <Suspense>{route.children}</Suspense>
+                  </AppShell>
+                </ThemeProvider>
+              </Show>
             </CommandProvider>
           </ModelsProvider>
           </NotificationProvider>

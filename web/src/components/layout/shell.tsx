@@ -1,0 +1,178 @@
+// The app shell's state and operations, shared by the title bar, the sidebar and the session
+// rows: the page record, the current project, busy workspaces, the hovered session, and opening,
+// closing and navigating projects and sessions.
+
+import { useDialog } from "@larkspan/ui/dialog"
+import { useLocation, useNavigate } from "@solidjs/router"
+import { type Accessor, createContext, createMemo, createSignal, type JSX, untrack, useContext } from "solid-js"
+import { createStore, produce } from "solid-js/store"
+import { useGlobalSync } from "../../context/global-sync"
+import { useLanguage } from "../../context/language"
+import { type LayoutProject, useLayout } from "../../context/layout"
+import { persisted, persistTarget } from "../../context/persist"
+import { usePlatform } from "../../context/platform"
+import { useServer } from "../../context/server"
+import { encodeDirectory } from "../../pages/directory"
+import type { Session } from "../../sdk"
+import { DialogSelectDirectory } from "../dialog-select-directory/dialog-select-directory"
+import { emptyPageRecord, PAGE_RECORD_KEY, PAGE_RECORD_LEGACY_KEY, type PageRecord, readPageRecord } from "./page-record"
+import { routeOf } from "./route"
+import { findCurrentProject } from "./shell-logic"
+import { workspaceKey } from "./workspace-key"
+
+export function sandboxesOf(project: object | undefined): string[] {
+  const list = (project as { sandboxes?: unknown } | undefined)?.sandboxes
+  return Array.isArray(list) ? list.filter((item): item is string => typeof item === "string") : []
+}
+
+export function createShell(options: { openSettings(): void; connectProvider(): void; openServer(): void }) {
+  const layout = useLayout()
+  const server = useServer()
+  const sync = useGlobalSync()
+  const platform = usePlatform()
+  const language = useLanguage()
+  const dialog = useDialog()
+  const navigate = useNavigate()
+  const location = useLocation()
+
+  const [page, setPage, , pageReady] = persisted(
+    { ...persistTarget.global(PAGE_RECORD_KEY, [PAGE_RECORD_LEGACY_KEY]), migrate: readPageRecord },
+    createStore<PageRecord>(emptyPageRecord()),
+  )
+
+  const route = createMemo(() => routeOf(location.pathname), undefined, {
+    equals: (a, b) => a.segment === b.segment && a.directory === b.directory && a.sessionID === b.sessionID,
+  })
+
+  const currentProject = createMemo<LayoutProject | undefined>(() => {
+    const directory = route().directory
+    if (!directory) return undefined
+    const [store] = sync.child(directory, { bootstrap: false })
+    return findCurrentProject(layout.projects.list(), directory, store.project, sync.data.project)
+  })
+
+  const [busy, setBusyKeys] = createSignal<ReadonlySet<string>>(new Set())
+  const [hoveredSession, setHoveredSession] = createSignal<string>()
+  const [sidebarScroller, setSidebarScroller] = createSignal<HTMLElement>()
+  let lastScrolledKey: string | undefined
+
+  const forgetHover = () => {
+    if (!untrack(layout.sidebar.opened)) setHoveredSession(undefined)
+  }
+
+  function navigateToProject(directory: string) {
+    forgetHover()
+    server.projects.touch(directory)
+    const last = untrack(() => page.lastSession[directory])
+    navigate(`/${encodeDirectory(directory)}${last ? `/session/${last}` : ""}`)
+    layout.mobileSidebar.hide()
+  }
+
+  function navigateToSession(session: Pick<Session, "id" | "directory">) {
+    forgetHover()
+    if (!session.directory) return
+    navigate(`/${encodeDirectory(session.directory)}/session/${session.id}`)
+    layout.mobileSidebar.hide()
+  }
+
+  function openProject(directory: string, go = true) {
+    layout.projects.open(directory)
+    if (go) navigateToProject(directory)
+  }
+
+  function closeProject(directory: string) {
+    const list = untrack(layout.projects.list)
+    const index = list.findIndex((project) => project.worktree === directory)
+    const next = index >= 0 ? list[index + 1] : undefined
+    layout.projects.close(directory)
+    if (next) navigateToProject(next.worktree)
+    else navigate("/")
+  }
+
+  function openChosen(chosen: string[]) {
+    if (chosen.length === 0) return
+    for (const directory of chosen) openProject(directory, false)
+    navigateToProject(chosen[0]!)
+  }
+
+  async function chooseProject() {
+    if (server.isLocal() && typeof platform.openDirectoryPickerDialog === "function") {
+      const result = await platform
+        .openDirectoryPickerDialog({ title: language.t("command.project.open"), multiple: true })
+        .catch(() => null)
+      openChosen(result === null ? [] : Array.isArray(result) ? result : [result])
+      return
+    }
+    dialog.show(() => (
+      <DialogSelectDirectory
+        multiple
+        onSelect={(chosen) => openChosen(Array.isArray(chosen) ? chosen : [chosen])}
+      />
+    ))
+  }
+
+  function setBusy(directory: string, flag: boolean) {
+    const key = workspaceKey(directory)
+    setBusyKeys((current) => {
+      if (current.has(key) === flag) return current
+      const next = new Set(current)
+      if (flag) next.add(key)
+      else next.delete(key)
+      return next
+    })
+  }
+  const isBusy = (directory: string) => busy().has(workspaceKey(directory))
+
+  /** Scrolls a row of the desktop sidebar into view, once per key, only when it is not fully visible. */
+  function scrollToSession(id: string, key: string) {
+    const scroller = sidebarScroller()
+    if (!scroller || key === lastScrolledKey) return
+    const row = [...scroller.querySelectorAll<HTMLElement>("[data-session-id]")].find((item) => item.dataset.sessionId === id)
+    if (!row) return
+    lastScrolledKey = key
+    const box = scroller.getBoundingClientRect()
+    const rect = row.getBoundingClientRect()
+    if (rect.top >= box.top && rect.bottom <= box.bottom) return
+    row.scrollIntoView({ block: "nearest", behavior: "smooth" })
+  }
+
+  const editPage = (edit: (record: PageRecord) => void) => setPage(produce(edit))
+
+  return {
+    page,
+    editPage,
+    pageReady,
+    route,
+    currentProject,
+    navigateToProject,
+    navigateToSession,
+    openProject,
+    closeProject,
+    chooseProject,
+    connectProvider: options.connectProvider,
+    openServer: options.openServer,
+    openSettings: options.openSettings,
+    setBusy,
+    isBusy,
+    hoveredSession: hoveredSession as Accessor<string | undefined>,
+    setHoveredSession,
+    forgetHover,
+    sidebarScroller,
+    setSidebarScroller,
+    scrollToSession,
+  }
+}
+
+export type ShellValue = ReturnType<typeof createShell>
+
+const ShellContext = createContext<ShellValue>()
+
+export function ShellProvider(props: { value: ShellValue; children?: JSX.Element }) {
+  return <ShellContext.Provider value={props.value}>{props.children}</ShellContext.Provider>
+}
+
+export function useShell(): ShellValue {
+  const value = useContext(ShellContext)
+  if (!value) throw new Error("useShell must be used within the app shell")
+  return value
+}

@@ -1,0 +1,58 @@
+// The order and grouping of sessions in the sidebar.
+
+import type { Session } from "../../sdk"
+import { workspaceKey } from "../layout/workspace-key"
+
+/** Sessions changed within this many milliseconds keep their creation order. */
+export const RECENT_MS = 60_000
+
+const stamp = (session: Session) => session.time.updated ?? session.time.created
+
+/**
+ * The sidebar's comparison at `now`: recent sessions first, by id (ids sort by creation, so rows
+ * stay put while they change), then the older ones, newest first.
+ */
+export function sortSessions(now: number) {
+  return (a: Session, b: Session): number => {
+    const recentA = stamp(a) > now - RECENT_MS
+    const recentB = stamp(b) > now - RECENT_MS
+    if (recentA && recentB) return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
+    if (recentA !== recentB) return recentA ? -1 : 1
+    return stamp(b) - stamp(a)
+  }
+}
+
+/** The store's own root sessions (same workspace, no parent, not archived) in sidebar order. */
+export function sortedRootSessions(store: { path: { directory: string }; session: readonly Session[] }, now: number): Session[] {
+  const own = workspaceKey(store.path.directory)
+  return store.session
+    .filter(
+      (session) =>
+        !session.parentID &&
+        !session.time.archived &&
+        (session.directory === undefined || !own || workspaceKey(session.directory) === own),
+    )
+    .sort(sortSessions(now))
+}
+
+/** Parent id to the ids of its children. */
+export function childMapByParent(sessions: readonly Session[]): Map<string, string[]> {
+  const map = new Map<string, string[]>()
+  for (const session of sessions) {
+    if (!session.parentID) continue
+    const list = map.get(session.parentID)
+    if (list) list.push(session.id)
+    else map.set(session.parentID, [session.id])
+  }
+  return map
+}
+
+const BUILT_IN_AGENTS = ["ask", "build", "docs", "plan"]
+
+/** The colour of an agent's status mark: its own, else the built-in agent's token, else none. */
+export function agentColor(name: string | undefined, color?: string): string | undefined {
+  if (color) return color
+  if (!name) return undefined
+  const known = BUILT_IN_AGENTS.includes(name) ? name : BUILT_IN_AGENTS.find((agent) => agent === name.toLowerCase())
+  return known ? `var(--icon-agent-${known}-base)` : undefined
+}
