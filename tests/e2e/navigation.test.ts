@@ -138,6 +138,7 @@ describe("a long session in the application", () => {
     expect(settled.length).toBeGreaterThan(0)
     const first = samples.indexOf(settled[0]!)
     const tops = samples.slice(first).map((s) => Math.round(s.top))
+    if (Math.max(...tops) - Math.min(...tops) !== 0) console.log("SAMPLES", JSON.stringify(samples))
     expect(Math.max(...tops) - Math.min(...tops)).toBe(0)
     expect(samples.slice(first).every((s) => s.distance < 2)).toBe(true)
   }, 60_000)

@@ -57,6 +57,10 @@ beforeAll(async () => {
   app = await launchApp()
   // Wide enough for the review beside the conversation and the tree (and the open-in button).
   await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
+  // The review needs the room that the project sidebar takes: close it, as a person reviewing would.
+  await waitOnPage(app, `return document.querySelector('[data-action=sidebar-toggle]')?.getAttribute('aria-expanded') ?? null`)
+  if ((await app.session.execute<string>(`return document.querySelector('[data-action=sidebar-toggle]').getAttribute('aria-expanded')`)) === "true")
+    await click("[data-action=sidebar-toggle]")
   const connection = await waitOnPage<{ url: string; password: string }>(
     app,
     `const main = document.querySelector('[data-component=app]')

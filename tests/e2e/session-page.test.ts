@@ -179,7 +179,7 @@ describe("the session page", () => {
   }, 60_000)
 
   it("renames through the More menu: the editor opens when the menu has closed", async () => {
-    await click('[aria-label="More options"]')
+    await click('[data-component=session-timeline-header] [aria-label="More options"]')
     await clickText("[role=menuitem]", "Rename")
     await waitOnPage(app, `return document.activeElement?.matches("[data-slot=session-timeline-title-input]")`)
     await type("Say hello\uE007")
@@ -199,7 +199,7 @@ describe("the session page", () => {
   }, 60_000)
 
   it("archives the session and lands on the next one", async () => {
-    await click('[aria-label="More options"]')
+    await click('[data-component=session-timeline-header] [aria-label="More options"]')
     await clickText("[role=menuitem]", "Archive")
     await waitForPath(pagePath(ids.second))
     await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent === "Another one quick"`)
@@ -214,7 +214,7 @@ describe("the session page", () => {
     expect(children.length).toBeGreaterThan(0)
     await goTo(pagePath(ids.parent))
     await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent?.includes("subagent")`)
-    await click('[aria-label="More options"]')
+    await click('[data-component=session-timeline-header] [aria-label="More options"]')
     await clickText("[role=menuitem]", "Delete")
     await waitOnPage(app, `return !!document.querySelector("[data-dialog=delete-session]")`)
     expect(await text("[data-dialog=delete-session] [data-slot=dialog-body] p")).toBe('Delete session "Look around with a subagent"?')
@@ -241,7 +241,7 @@ describe("a delete that the server refuses with a false answer", () => {
     await runTurn(kept, "Keep me quick")
     await goTo(pagePath(kept))
     await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent === "Keep me quick"`)
-    await click('[aria-label="More options"]')
+    await click('[data-component=session-timeline-header] [aria-label="More options"]')
     await clickText("[role=menuitem]", "Delete")
     await clickText("[data-dialog=delete-session] button", "Delete session")
 

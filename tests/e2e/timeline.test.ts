@@ -209,7 +209,7 @@ describe("the message timeline in the application", () => {
     await waitOnPage(app, `return document.querySelector(args[0]) === null`, 5_000, input)
 
     // Rename from the menu: the menu closes and the focus lands in the editor, not on the trigger.
-    await app.session.execute(`document.querySelector("[aria-label='More options']").dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }))`)
+    await app.session.execute(`document.querySelector("[data-component=session-timeline-header] [aria-label='More options']").dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }))`)
     const items = await waitOnPage<string[]>(
       app,
       `const items = [...document.querySelectorAll("[data-slot=dropdown-menu-item]")].map((item) => item.textContent)

@@ -25,9 +25,11 @@ type HeaderProps = Pick<
 /** The session's sticky title bar: back to the parent, the title and its in-place editor, More. */
 export function TimelineHeader(props: HeaderProps) {
   return (
+    // The header lives inside the scroller: its right padding keeps More clear of WebKitGTK's
+    // overlay scrollbar, which takes pointer presses in the 20 px along the scroller's edge.
     <div
       data-component="session-timeline-header"
-      class="sticky top-0 z-20 flex h-10 shrink-0 items-center gap-1 bg-(--background-stronger) px-2"
+      class="sticky top-0 z-20 flex h-10 shrink-0 items-center gap-1 bg-(--background-stronger) pr-5 pl-2"
     >
       <Show when={props.parentID}>
         <IconButton

@@ -70,11 +70,19 @@ export function createTurnBackfill(options: TurnBackfillOptions): TurnBackfill {
     }
     const top = element.scrollTop
     const height = element.scrollHeight
+    // Puts the view back on the same turn once the older turns have grown the column above it,
+    // unless something (the engine's own scroll anchoring, a hand scroll) moved it already.
+    const restore = () => {
+      const growth = element.scrollHeight - height
+      if (growth > 0 && element.scrollTop === top) element.scrollTop = top + growth
+    }
     options.setTurnStart(next)
+    // The turns usually render at once: correcting here means no frame can show the column
+    // shifted; the frame after catches turns that rendered later.
+    restore()
     requestFrame(() => {
       if (owner !== generation) return
-      const growth = element.scrollHeight - height
-      if (growth > 0) element.scrollTop = top + growth
+      restore()
       schedule()
     })
   }
