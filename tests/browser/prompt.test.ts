@@ -158,3 +158,76 @@ describe("the prompt editor", () => {
     expect(atStart.caret.top).toBeGreaterThanOrEqual(atStart.box.top + 12 - 1)
   })
 })
+
+describe("the prompt's popovers", () => {
+  const popover = () => page.locator("[data-component=prompt-popover]")
+  const rows = () => popover().locator("[data-slot=prompt-popover-item]")
+  const activeKey = () => popover().locator("[data-active]").getAttribute("data-key")
+
+  it("'@' lists the sub-agent and at most ten entries; Tab puts a file pill in place of the query", async () => {
+    await open()
+    await page.keyboard.type("see @")
+    await expect.poll(() => rows().count()).toBe(10)
+    expect(await rows().first().getAttribute("data-key")).toBe("agent:explore")
+    expect(await popover().locator("[data-key='agent:secret'], [data-key='agent:build']").count()).toBe(0)
+
+    await page.keyboard.type("lib")
+    await expect.poll(activeKey).toBe("file:src/lib-0.ts")
+    await page.keyboard.press("ArrowDown")
+    expect(await activeKey()).toBe("file:src/lib-1.ts")
+    await page.keyboard.press("Tab")
+    expect(await popover().count()).toBe(0)
+    expect(await page.locator("[data-type=file]").getAttribute("data-path")).toBe("src/lib-1.ts")
+    expect(await editor().innerText()).toBe("see @src/lib-1.ts ")
+    expect(await caret()).toBe("see @src/lib-1.ts ".length)
+  })
+
+  it("arrows wrap, hovering makes an entry active, and a press keeps the editor's focus and caret", async () => {
+    await open()
+    await page.keyboard.type("@q")
+    await expect.poll(() => rows().count()).toBe(10)
+    await page.keyboard.press("ArrowUp")
+    expect(await activeKey()).toBe("file:src/q-9.ts")
+    await page.keyboard.press("Control+n")
+    expect(await activeKey()).toBe("file:src/q-0.ts")
+
+    const box = (await rows().nth(2).boundingBox())!
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2)
+    expect(await activeKey()).toBe("file:src/q-2.ts")
+    await page.mouse.down()
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("data-component"))).toBe("prompt-input")
+    expect(await caret()).toBe(2)
+    await page.mouse.up()
+    expect(await page.locator("[data-type=file]").getAttribute("data-path")).toBe("src/q-2.ts")
+  })
+
+  it("'/' lists server commands with their badges before application commands", async () => {
+    await open()
+    await page.keyboard.type("/")
+    await expect.poll(() => rows().first().getAttribute("data-key")).toBe("custom.review")
+    const keys = await rows().evaluateAll((elements) => elements.map((element) => element.getAttribute("data-key")))
+    expect(keys.slice(0, 2)).toEqual(["custom.review", "custom.release-notes"])
+    expect(keys.slice(2).every((key) => !key!.startsWith("custom."))).toBe(true)
+    expect(await rows().nth(0).locator("[data-slot=prompt-slash-badge]").count()).toBe(0)
+    expect(await rows().nth(1).locator("[data-slot=prompt-slash-badge]").innerText()).toBe("skill")
+  })
+
+  it("a server command becomes '/name ' with the caret at the end; an application command empties the prompt and runs", async () => {
+    await open()
+    await page.keyboard.type("/rev")
+    await expect.poll(activeKey).toBe("custom.review")
+    await page.keyboard.press("Tab")
+    expect(await editor().innerText()).toBe("/review ")
+    expect(await caret()).toBe("/review ".length)
+    expect(await popover().count()).toBe(0)
+
+    await page.keyboard.press("Control+A")
+    await page.keyboard.press("Backspace")
+    await page.keyboard.type("/open")
+    await expect.poll(activeKey).toBe("file.open")
+    await page.keyboard.press("Enter")
+    await expect.poll(() => page.locator("[role=dialog]").count()).toBe(1)
+    expect(await editor().innerText()).toBe("")
+    expect(await sent()).toEqual([])
+  })
+})

@@ -31,6 +31,17 @@ const server = fakeServer({
   "GET /session": [session],
   "GET /session/ses_a": session,
   "GET /session/ses_a/message": [],
+  // For the popovers: one mentionable agent beside the hidden and primary ones and commands of
+  // two sources; the file search (below) answers with the query in each path.
+  "GET /agent": [
+    { name: "build", mode: "primary" },
+    { name: "explore", mode: "subagent" },
+    { name: "secret", mode: "subagent", hidden: true },
+  ],
+  "GET /command": [
+    { name: "review", description: "Review the changes", source: "command" },
+    { name: "release-notes", description: "Write release notes", source: "skill" },
+  ],
   // The answer never comes: the optimistic turn stays on screen.
   "POST /session/ses_a/message": () => new Promise(() => {}),
 })
@@ -38,7 +49,13 @@ const server = fakeServer({
 window.promptFixture = { sent: [] }
 const platform = fakePlatform({
   fetch: async (input, init) => {
-    const route = `${init?.method ?? "GET"} ${new URL(String(input)).pathname}`
+    const url = new URL(String(input))
+    const route = `${init?.method ?? "GET"} ${url.pathname}`
+    if (route === "GET /find/file") {
+      const query = url.searchParams.get("query") ?? ""
+      const found = Array.from({ length: 20 }, (_, index) => `src/${query}-${index}.ts`)
+      return new Response(JSON.stringify(found), { headers: { "Content-Type": "application/json" } })
+    }
     if (init?.method && init.method !== "GET") {
       window.promptFixture.sent.push({ route, body: init.body ? JSON.parse(String(init.body)) : undefined })
     }

@@ -11,7 +11,10 @@ import { Select } from "@larkspan/ui/select"
 import { useParams } from "@solidjs/router"
 import { createEffect, createMemo, createSignal, on, onCleanup, Show } from "solid-js"
 import { createStore } from "solid-js/store"
+import { useCommand } from "../../context/command"
+import { useFile } from "../../context/file"
 import { useLanguage } from "../../context/language"
+import { useLayout } from "../../context/layout"
 import { useLocal } from "../../context/local"
 import { useProviders } from "../../context/models"
 import { usePrompt } from "../../context/prompt"
@@ -28,6 +31,8 @@ import {
 import { useSync } from "../../context/sync"
 import { DialogSelectModelUnpaid } from "../model/dialog-select-model-unpaid"
 import { ModelSelectorPopover } from "../model/model-selector-popover"
+import { recentFiles } from "../dialog-select-file/palette-model"
+import { createPopoverLists } from "./create-popover-lists"
 import { createPromptSubmit } from "./create-submit"
 import {
   createPill,
@@ -46,7 +51,10 @@ import { canNavigateHistory, historyCursor, navigatePromptHistory } from "./hist
 import { keyAction } from "./keys"
 import { EXAMPLE_COUNT, EXAMPLE_INTERVAL_MS, promptPlaceholder } from "./placeholder"
 import { createPromptHistory } from "./prompt-history"
+import { mentionKey, type MentionEntry } from "./mentions"
+import { PromptPopover } from "./prompt-popover"
 import { hasComment } from "./request-parts"
+import type { SlashEntry } from "./slash"
 import { atQueryStart, popoverFor, type PopoverState } from "./triggers"
 
 export interface PromptInputProps {
@@ -77,6 +85,10 @@ export function PromptInput(props: PromptInputProps) {
   const language = useLanguage()
   const t = language.t
   const history = createPromptHistory()
+  const command = useCommand()
+  const layout = useLayout()
+  const file = useFile()
+  const tabs = layout.tabs(() => `${params.dir ?? ""}${params.id ? `/${params.id}` : ""}`)
 
   const [state, setState] = createStore<EditorState>({
     popover: undefined,
@@ -219,6 +231,39 @@ export function PromptInput(props: PromptInputProps) {
     setPopover(undefined)
   }
 
+  // --- the popovers ---
+
+  const lists = createPopoverLists({
+    popover: () => state.popover,
+    agents: () => sync.data.agent ?? [],
+    recent: () => recentFiles(tabs.all(), tabs.active(), (tab) => file.pathFromTab(tab)),
+    search: (query) => file.searchFilesAndDirectories(query),
+    serverCommands: () => sync.data.command ?? [],
+    appCommands: () => command.options(),
+    onAtSelect: selectMention,
+    onSlashSelect: selectSlash,
+  })
+
+  function selectMention(entry: MentionEntry) {
+    if (entry.type === "agent") addPart({ type: "agent", name: entry.name, content: `@${entry.name}`, start: 0, end: 0 })
+    else addPart({ type: "file", path: entry.path, content: `@${entry.path}`, start: 0, end: 0 })
+  }
+
+  function selectSlash(entry: SlashEntry) {
+    setPopover(undefined)
+    const images = prompt.current().filter(isImagePart)
+    if (entry.type === "builtin") {
+      prompt.set(images.length ? images : emptyPrompt(), 0)
+      command.trigger(entry.id, "slash")
+      return
+    }
+    const text = `/${entry.trigger} `
+    prompt.set([{ type: "text", content: text, start: 0, end: text.length }, ...images], text.length)
+    editor.focus()
+    setCursorPosition(editor, text.length)
+    queueScroll()
+  }
+
   // --- history ---
 
   function navigateHistory(direction: "up" | "down"): boolean {
@@ -292,8 +337,7 @@ export function PromptInput(props: PromptInputProps) {
       cursor: getCursorPosition(editor),
       promptLength: promptLength(prompt.current()),
       composing,
-      // No popover list is mounted yet: its keys stay with the editor.
-      popoverOpen: false,
+      popoverOpen: state.popover !== undefined,
       working: working(),
     })
     switch (action) {
@@ -316,6 +360,17 @@ export function PromptInput(props: PromptInputProps) {
         addPart({ type: "text", content: "\n", start: 0, end: 0 })
         return
       case "composing":
+        return
+      case "popover-choose":
+        event.preventDefault()
+        lists.choose()
+        return
+      case "popover-key":
+        lists.onKeyDown(event)
+        return
+      case "popover-close":
+        event.preventDefault()
+        setPopover(undefined)
         return
       case "stop":
         event.preventDefault()
@@ -360,6 +415,20 @@ export function PromptInput(props: PromptInputProps) {
       }}
     >
       <div class="relative">
+        <PromptPopover
+          popover={state.popover?.kind}
+          atFlat={lists.atFlat()}
+          atActive={lists.atActive()}
+          atKey={mentionKey}
+          setAtActive={lists.setAtActive}
+          onAtSelect={selectMention}
+          slashFlat={lists.slashFlat()}
+          slashActive={lists.slashActive()}
+          setSlashActive={lists.setSlashActive}
+          onSlashSelect={selectSlash}
+          commandKeybind={(id) => command.keybind(id)}
+          t={t}
+        />
         <div
           ref={(element) => {
             editor = element
