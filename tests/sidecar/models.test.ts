@@ -7,7 +7,9 @@ import { afterEach, describe, expect, it } from "vitest"
 import { normalizeProviderList } from "../../web/src/context/global-sync/providers"
 import { defaultModel } from "../../web/src/context/local/logic"
 import { isVisible, latestSet, type ModelKey, offeredProviders } from "../../web/src/context/models/logic"
-import { createFerncastClient, errorMessage, type ApiError, type Config, type ProviderList } from "../../web/src/sdk"
+import { mentionableAgents } from "../../web/src/components/prompt/mentions"
+import { slashBadge, slashEntries } from "../../web/src/components/prompt/slash"
+import { type Agent, type Command, createFerncastClient, errorMessage, type ApiError, type Config, type ProviderList } from "../../web/src/sdk"
 import { type Standin, startStandin } from "./standin"
 
 let standin: Standin | undefined
@@ -79,5 +81,18 @@ describe("the stand-in's tool servers", () => {
     expect(errorMessage(failure as ApiError)).toContain("spawn nope ENOENT")
     const unknown = await client.mcp.connect({ name: "missing" }).catch((error: ApiError) => error)
     expect(errorMessage(unknown as ApiError)).toContain("No tool server named missing")
+  })
+})
+
+describe("the stand-in's agents and commands in the prompt's popovers", () => {
+  it("offers only visible sub-agents for '@', and badges skill and tool-server commands for '/'", async () => {
+    const client = await start()
+    const agents: Agent[] = (await client.app.agents()).data
+    expect(mentionableAgents(agents).map((entry) => entry.display)).toEqual(["general", "explore"])
+    expect(agents.some((agent) => agent.hidden)).toBe(true)
+
+    const commands: Command[] = (await client.command.list()).data
+    const badges = Object.fromEntries(slashEntries(commands, []).map((entry) => [entry.trigger, slashBadge(entry) ?? null]))
+    expect(badges).toMatchObject({ review: null, changelog: "skill", issues: "mcp" })
   })
 })

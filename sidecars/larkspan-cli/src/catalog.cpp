@@ -139,6 +139,10 @@ json agents() {
       {{"name", "explore"}, {"description", "Fast sub-agent that explores a code base."}, {"mode", "subagent"},
        {"native", true}, {"builtIn", true}, {"permission", perm}, {"tools", json::object()},
        {"options", json::object()}},
+      // Runs titles and summaries behind the scenes; never offered for a mention.
+      {{"name", "summarize"}, {"description", "Writes session titles and summaries."}, {"mode", "subagent"},
+       {"hidden", true}, {"native", true}, {"builtIn", true}, {"permission", perm}, {"tools", json::object()},
+       {"options", json::object()}},
   });
 }
 
@@ -150,6 +154,11 @@ json commands() {
        {"template", "Review the uncommitted changes. $ARGUMENTS"}, {"hints", json::array({"$ARGUMENTS"})}},
       {{"name", "explain"}, {"description", "explain a file or a concept"}, {"source", "command"},
        {"template", "Explain $ARGUMENTS"}, {"hints", json::array({"$ARGUMENTS"})}},
+      {{"name", "changelog"}, {"description", "draft a changelog entry"}, {"source", "skill"},
+       {"template", "Draft a changelog entry for the recent changes. $ARGUMENTS"},
+       {"hints", json::array({"$ARGUMENTS"})}},
+      {{"name", "issues"}, {"description", "list the open issues of the tracker"}, {"source", "mcp"},
+       {"template", "List the open issues. $ARGUMENTS"}, {"hints", json::array({"$ARGUMENTS"})}},
   });
 }
 

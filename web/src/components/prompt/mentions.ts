@@ -2,7 +2,7 @@
 // (marked recent) and what the server's file and folder search found, in that order, at most
 // `MENTION_LIMIT` in all.
 
-import { matchItems } from "@larkspan/ui/list"
+import { matchItems } from "@larkspan/ui/list/filter"
 import type { Agent } from "../../sdk/types"
 
 export const MENTION_LIMIT = 10

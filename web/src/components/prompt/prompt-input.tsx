@@ -12,6 +12,7 @@ import { useParams } from "@solidjs/router"
 import { createEffect, createMemo, createSignal, on, onCleanup, Show } from "solid-js"
 import { createStore } from "solid-js/store"
 import { useCommand } from "../../context/command"
+import { useComments } from "../../context/comments"
 import { useFile } from "../../context/file"
 import { useLanguage } from "../../context/language"
 import { useLayout } from "../../context/layout"
@@ -24,6 +25,7 @@ import {
   isContentPart,
   isImagePart,
   isPromptEqual,
+  type KeyedContextItem,
   type Prompt,
   promptLength,
   promptText,
@@ -32,6 +34,7 @@ import { useSync } from "../../context/sync"
 import { DialogSelectModelUnpaid } from "../model/dialog-select-model-unpaid"
 import { ModelSelectorPopover } from "../model/model-selector-popover"
 import { recentFiles } from "../dialog-select-file/palette-model"
+import { createOpenComment } from "./context-items"
 import { createPopoverLists } from "./create-popover-lists"
 import { createPromptSubmit } from "./create-submit"
 import {
@@ -52,6 +55,7 @@ import { keyAction } from "./keys"
 import { EXAMPLE_COUNT, EXAMPLE_INTERVAL_MS, promptPlaceholder } from "./placeholder"
 import { createPromptHistory } from "./prompt-history"
 import { mentionKey, type MentionEntry } from "./mentions"
+import { PromptContextItems } from "./prompt-context-items"
 import { PromptPopover } from "./prompt-popover"
 import { hasComment } from "./request-parts"
 import type { SlashEntry } from "./slash"
@@ -88,7 +92,10 @@ export function PromptInput(props: PromptInputProps) {
   const command = useCommand()
   const layout = useLayout()
   const file = useFile()
-  const tabs = layout.tabs(() => `${params.dir ?? ""}${params.id ? `/${params.id}` : ""}`)
+  const comments = useComments()
+  const sessionKey = () => `${params.dir ?? ""}${params.id ? `/${params.id}` : ""}`
+  const tabs = layout.tabs(sessionKey)
+  const view = layout.view(sessionKey)
 
   const [state, setState] = createStore<EditorState>({
     popover: undefined,
@@ -264,6 +271,31 @@ export function PromptInput(props: PromptInputProps) {
     queueScroll()
   }
 
+  // --- context chips ---
+
+  const openComment = createOpenComment({
+    changedFiles: () => (params.id ? (sync.data.session_diff[params.id] ?? []).map((diff) => diff.file) : []),
+    setActive: (target) => comments.setActive(target),
+    setFocus: (target) => comments.setFocus(target),
+    openReviewPanel: () => view.reviewPanel.open(),
+    setFileTreeTab: (tab) => layout.fileTree.setTab(tab),
+    openFileTab(path) {
+      tabs.open(file.tab(path))
+      void file.load(path)
+    },
+    nextFrame,
+  })
+
+  function removeContextItem(item: KeyedContextItem) {
+    prompt.context.remove(item.key)
+    if (item.commentID) comments.remove(item.path, item.commentID)
+  }
+
+  const isActiveComment = (item: KeyedContextItem) => {
+    const active = comments.active()
+    return !!item.commentID && active?.file === item.path && active.id === item.commentID
+  }
+
   // --- history ---
 
   function navigateHistory(direction: "up" | "down"): boolean {
@@ -414,6 +446,13 @@ export function PromptInput(props: PromptInputProps) {
         void submit.handleSubmit(event)
       }}
     >
+      <PromptContextItems
+        items={prompt.context.items()}
+        active={isActiveComment}
+        openComment={openComment}
+        remove={removeContextItem}
+        t={t}
+      />
       <div class="relative">
         <PromptPopover
           popover={state.popover?.kind}

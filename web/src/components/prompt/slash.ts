@@ -1,7 +1,7 @@
 // The "/" popover's entries: the agent server's commands of the directory, then the application's
 // enabled commands that have a slash trigger.
 
-import { matchItems } from "@larkspan/ui/list"
+import { matchItems } from "@larkspan/ui/list/filter"
 import type { CommandOption } from "../../context/command-types"
 import type { Command } from "../../sdk/types"
 
