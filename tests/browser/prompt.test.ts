@@ -231,3 +231,47 @@ describe("the prompt's popovers", () => {
     expect(await sent()).toEqual([])
   })
 })
+
+describe("the prompt's attachments", () => {
+  const tiles = () => page.locator("[data-slot=prompt-attachment]")
+  const toastTexts = () => page.locator("[data-component=toast]").allInnerTexts()
+  const PNG = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==", "base64")
+
+  it("the picker attaches an image and refuses an oversized image and a text file, each with a toast naming it", async () => {
+    await open()
+    const input = page.locator("[data-slot=prompt-file-input]")
+    await input.setInputFiles({ name: "dot.png", mimeType: "image/png", buffer: PNG })
+    await input.setInputFiles({ name: "huge.png", mimeType: "image/png", buffer: Buffer.alloc(6 * 1024 * 1024) })
+    await input.setInputFiles({ name: "notes.txt", mimeType: "text/plain", buffer: Buffer.from("hello") })
+    await expect.poll(() => tiles().count()).toBe(1)
+    expect(await tiles().getAttribute("data-filename")).toBe("dot.png")
+    await expect.poll(async () => (await toastTexts()).join("\n")).toContain("huge.png is larger than 5 MiB")
+    expect((await toastTexts()).join("\n")).toContain("notes.txt is not an image")
+
+    await tiles().hover()
+    await page.locator("[data-action=prompt-attachment-remove]").click()
+    await expect.poll(() => tiles().count()).toBe(0)
+  })
+
+  it("pasting files attaches the supported ones and names the rest; pasted text lands at the caret", async () => {
+    await open()
+    await page.keyboard.type("ab")
+    await page.keyboard.press("ArrowLeft")
+    const paste = (files: Array<{ name: string; type: string }>, text: string) =>
+      page.evaluate(
+        ({ selector, files, text }) => {
+          const data = new DataTransfer()
+          for (const file of files) data.items.add(new File(["x"], file.name, { type: file.type }))
+          if (text) data.setData("text/plain", text)
+          document.querySelector(selector)!.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }))
+        },
+        { selector: EDITOR, files, text },
+      )
+    await paste([], "X\nY")
+    expect(await editor().innerText()).toBe("aX\nYb")
+    await paste([{ name: "shot.webp", type: "image/webp" }, { name: "data.csv", type: "text/csv" }], "")
+    await expect.poll(() => tiles().count()).toBe(1)
+    await expect.poll(async () => (await toastTexts()).join("\n")).toContain("data.csv is not an image")
+    expect(await editor().innerText()).toBe("aX\nYb")
+  })
+})

@@ -3,6 +3,7 @@
 // `?draft=bench`); sent requests are recorded.
 
 import "./fixture.css"
+import { ToastRegion } from "@larkspan/ui/toast"
 import { createMemoryHistory } from "@solidjs/router"
 import { render } from "solid-js/web"
 import { BASE_URL, fakeServer, healthyServer } from "../../../web/src/context/global-sync/server.fake"
@@ -90,6 +91,12 @@ const history = createMemoryHistory()
 history.set({ value: `/${SEGMENT}/session/ses_a`, replace: true })
 
 render(
-  () => <AppTree platform={platform} serverUrl={BASE_URL} history={history} pageStyle={{ height: "100vh" }} />,
+  () => (
+    <>
+      <AppTree platform={platform} serverUrl={BASE_URL} history={history} pageStyle={{ height: "100vh" }} />
+      {/* The application frame that holds the toast region is not part of this page. */}
+      <ToastRegion />
+    </>
+  ),
   document.getElementById("root")!,
 )

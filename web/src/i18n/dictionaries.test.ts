@@ -155,7 +155,7 @@ describe("the English application dictionary", () => {
     provider: 67,
     model: 16,
     common: 26,
-    prompt: 57,
+    prompt: 61,
     mcp: 4,
     context: 30,
     language: 23,
@@ -176,13 +176,13 @@ describe("the English application dictionary", () => {
     workspace: 25,
   }
 
-  it("has 724 keys in 28 namespaces", () => {
+  it("has 728 keys in 28 namespaces", () => {
     const counts: Record<string, number> = {}
     for (const key of Object.keys(en)) {
       const namespace = key.split(".")[0] as string
       counts[namespace] = (counts[namespace] ?? 0) + 1
     }
-    expect(Object.keys(en)).toHaveLength(724)
+    expect(Object.keys(en)).toHaveLength(728)
     expect(counts).toEqual(NAMESPACES)
   })
 

@@ -122,7 +122,11 @@ describe("FileTree", () => {
       effectAllowed: "all",
     }
     fireEvent.dragStart(row("src/new.ts")!, { dataTransfer })
-    expect(Object.fromEntries(data)).toEqual({ "text/plain": "file:src/new.ts", "text/uri-list": "file://src/new.ts" })
+    expect(Object.fromEntries(data)).toEqual({
+      "text/plain": "file:src/new.ts",
+      "text/uri-list": "file://src/new.ts",
+      "application/x-larkspan-file": "src/new.ts",
+    })
     expect(dataTransfer.effectAllowed).toBe("copy")
   })
 

@@ -8,6 +8,7 @@ import { Icon } from "@larkspan/ui/icon"
 import { Tooltip } from "@larkspan/ui/tooltip"
 import { createEffect, createMemo, For, type JSX, Match, Show, Switch } from "solid-js"
 import { useFile } from "../../context/file"
+import { FILE_TREE_DRAG_TYPE } from "../prompt/attachments"
 import type { FileNode } from "../../sdk"
 import {
   badge,
@@ -126,6 +127,8 @@ function NodeRow(props: NodeRowProps) {
     const data = dragData(props.node.path)
     transfer.setData("text/plain", data["text/plain"])
     transfer.setData("text/uri-list", data["text/uri-list"])
+    // Marks the drag as the application's own, so that the prompt makes a pill of its text.
+    transfer.setData(FILE_TREE_DRAG_TYPE, props.node.path)
     transfer.effectAllowed = "copy"
     const image = document.createElement("div")
     image.setAttribute("data-slot", "file-tree-drag-image")

@@ -8,6 +8,7 @@ import { useDialog } from "@larkspan/ui/dialog"
 import { Icon } from "@larkspan/ui/icon"
 import { IconButton } from "@larkspan/ui/icon-button"
 import { Select } from "@larkspan/ui/select"
+import { showToast } from "@larkspan/ui/toast"
 import { useParams } from "@solidjs/router"
 import { createEffect, createMemo, createSignal, on, onCleanup, Show } from "solid-js"
 import { createStore } from "solid-js/store"
@@ -18,6 +19,7 @@ import { useLanguage } from "../../context/language"
 import { useLayout } from "../../context/layout"
 import { useLocal } from "../../context/local"
 import { useProviders } from "../../context/models"
+import { usePlatform } from "../../context/platform"
 import { usePrompt } from "../../context/prompt"
 import {
   type ContentPart,
@@ -34,7 +36,10 @@ import { useSync } from "../../context/sync"
 import { DialogSelectModelUnpaid } from "../model/dialog-select-model-unpaid"
 import { ModelSelectorPopover } from "../model/model-selector-popover"
 import { recentFiles } from "../dialog-select-file/palette-model"
+import { ImagePreview } from "../message/image-preview"
+import { SUPPORTED_ATTACHMENT_TYPES } from "./attachments"
 import { createOpenComment } from "./context-items"
+import { createPromptAttachments, type DraggingType, limitText } from "./create-attachments"
 import { createPopoverLists } from "./create-popover-lists"
 import { createPromptSubmit } from "./create-submit"
 import {
@@ -56,6 +61,7 @@ import { EXAMPLE_COUNT, EXAMPLE_INTERVAL_MS, promptPlaceholder } from "./placeho
 import { createPromptHistory } from "./prompt-history"
 import { mentionKey, type MentionEntry } from "./mentions"
 import { PromptContextItems } from "./prompt-context-items"
+import { PromptDragOverlay, PromptImageAttachments } from "./prompt-image-attachments"
 import { PromptPopover } from "./prompt-popover"
 import { hasComment } from "./request-parts"
 import type { SlashEntry } from "./slash"
@@ -77,6 +83,7 @@ interface EditorState {
   placeholder: number
   mode: Mode
   applyingHistory: boolean
+  dragging: DraggingType
 }
 
 export function PromptInput(props: PromptInputProps) {
@@ -104,6 +111,7 @@ export function PromptInput(props: PromptInputProps) {
     placeholder: Math.floor(Math.random() * EXAMPLE_COUNT),
     mode: "normal",
     applyingHistory: false,
+    dragging: undefined,
   })
 
   let editor!: HTMLDivElement
@@ -270,6 +278,33 @@ export function PromptInput(props: PromptInputProps) {
     setCursorPosition(editor, text.length)
     queueScroll()
   }
+
+  // --- attachments ---
+
+  const platform = usePlatform()
+  const attachments = createPromptAttachments({
+    current: () => prompt.current(),
+    cursor: () => prompt.cursor(),
+    set: (parts, cursor) => prompt.set(parts, cursor),
+    isFocused: () => document.activeElement === editor,
+    isDialogActive: () => !!dialog.active(),
+    setDraggingType: (type) => setState("dragging", type),
+    focusEditorEnd() {
+      editor.focus()
+      setCursorPosition(editor, promptLength(prompt.current()))
+    },
+    addPart: (part) => addPart(part),
+    readClipboardImage: () => platform.readClipboardImage(),
+    refuse(name, reason, type) {
+      showToast({
+        variant: "error",
+        title: t("prompt.toast.attachmentRefused.title"),
+        description: t(`prompt.toast.attachmentRefused.${reason}`, { name, limit: limitText(reason, type) }),
+      })
+    },
+  })
+  const images = () => prompt.current().filter(isImagePart)
+  let fileInput: HTMLInputElement | undefined
 
   // --- context chips ---
 
@@ -441,11 +476,18 @@ export function PromptInput(props: PromptInputProps) {
     <form
       data-component="prompt-form"
       class={`flex flex-col rounded-md border border-(--border-base) bg-(--surface-raised-base) ${props.class ?? ""}`}
+      classList={{ "border-dashed border-(--border-info-base)": !!state.dragging }}
       onSubmit={(event) => {
         event.preventDefault()
         void submit.handleSubmit(event)
       }}
     >
+      <PromptImageAttachments
+        attachments={images()}
+        onOpen={(image) => dialog.show(() => <ImagePreview src={image.dataUrl} alt={image.filename} />)}
+        onRemove={(id) => attachments.removeImageAttachment(id)}
+        removeLabel={t("prompt.attachment.remove")}
+      />
       <PromptContextItems
         items={prompt.context.items()}
         active={isActiveComment}
@@ -487,6 +529,7 @@ export function PromptInput(props: PromptInputProps) {
           class="max-h-60 min-h-16 overflow-y-auto px-3 py-2 whitespace-pre-wrap break-words outline-none [&_[data-type]]:cursor-default [&_[data-type]]:rounded-sm [&_[data-type]]:bg-(--surface-info-base) [&_[data-type]]:px-0.5"
           classList={{ "font-mono": state.mode === "shell" }}
           onInput={handleInput}
+          onPaste={(event) => void attachments.handlePaste(event)}
           onKeyDown={handleKeyDown}
           onCompositionStart={() => (composing = true)}
           onCompositionEnd={() => (composing = false)}
@@ -494,6 +537,10 @@ export function PromptInput(props: PromptInputProps) {
             setPopover(undefined)
             composing = false
           }}
+        />
+        <PromptDragOverlay
+          type={state.dragging}
+          label={state.dragging === "@mention" ? t("prompt.dropzone.file.label") : t("prompt.dropzone.label")}
         />
         <Show when={!prompt.dirty()}>
           <div
@@ -555,6 +602,31 @@ export function PromptInput(props: PromptInputProps) {
             </Show>
           </Show>
         </div>
+        <div class="flex items-center gap-1">
+        <Show when={state.mode === "normal"}>
+          <input
+            ref={fileInput}
+            type="file"
+            hidden
+            data-slot="prompt-file-input"
+            accept={SUPPORTED_ATTACHMENT_TYPES.join(",")}
+            onChange={(event) => {
+              const input = event.currentTarget
+              const chosen = Array.from(input.files ?? [])
+              input.value = ""
+              void attachments.addFiles(chosen)
+            }}
+          />
+          <IconButton
+            type="button"
+            icon="photo"
+            variant="ghost"
+            data-action="prompt-attach"
+            aria-label={t("prompt.action.attachFile")}
+            title={t("prompt.action.attachFile")}
+            onClick={() => fileInput?.click()}
+          />
+        </Show>
         <IconButton
           type="submit"
           data-action="prompt-submit"
@@ -564,6 +636,7 @@ export function PromptInput(props: PromptInputProps) {
           variant="primary"
           disabled={!canSend()}
         />
+        </div>
       </div>
     </form>
   )
