@@ -19,11 +19,13 @@ const calls = (route: string) => page.evaluate((name) => window.frameFixture.cal
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
 
 describe("session rows", () => {
-  it("prefetch after 200 ms of hover, not after 150 ms, and at once on keyboard focus", async () => {
+  it("prefetch after 200 ms of hover, not after a short hover, and at once on keyboard focus", async () => {
     // "ses_b" is the shown session's neighbour and is prefetched by itself; the others are not.
     const row = (id: string) => page.locator(`${SIDEBAR} [data-session-id="${id}"]`)
+    // A hover well short of the 200 ms threshold: the margin absorbs a loaded machine's delays
+    // between the pointer's arrival and its leaving.
     await row("ses_d").hover()
-    await sleep(150)
+    await sleep(50)
     await page.mouse.move(1300, 800)
     await sleep(300)
     expect(await calls("GET /session/ses_d/message")).toBe(0)

@@ -2,6 +2,7 @@
 // sockets, oversized messages and the folder checks.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -97,6 +98,24 @@ TEST_F(SingleInstance, ReplacesTheStaleSocketOfACrashedInstance) {
   listen(::getuid());
   EXPECT_TRUE(si::hand_over(path, {{"larkspan"}, "/"}).value_or(false));
   EXPECT_EQ(wait_for(1).size(), 1u);
+}
+
+// The web view's processes are started by the application and outlive it for a moment when it is
+// killed: a listening descriptor inherited by them would take the next launch's hand-over and
+// never answer it, so that launch would fail instead of becoming the first instance.
+TEST_F(SingleInstance, NoDescriptorOfTheListeningSocketSurvivesAnExec) {
+  listen(::getuid());
+  int found = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    int fd = std::stoi(entry.path().filename().string());
+    sockaddr_un address{};
+    socklen_t size = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sun_family != AF_UNIX) continue;
+    if (std::string_view(address.sun_path).rfind(path, 0) != 0) continue;  // bound under a temporary name beside it
+    ++found;
+    EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd << " is inherited by started programs";
+  }
+  EXPECT_GE(found, 1);
 }
 
 TEST_F(SingleInstance, RefusesAnOversizedMessageAndKeepsListening) {

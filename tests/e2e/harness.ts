@@ -85,7 +85,11 @@ export async function launchApp(options: LaunchOptions = {}): Promise<RunningApp
         const ended = new Promise((r) => (driver.exitCode !== null ? r(null) : driver.once("exit", r)))
         driver.kill("SIGTERM")
         await Promise.race([ended, new Promise((r) => setTimeout(r, 5_000))])
+        await waitUntilGone(application, 5_000)
         for (const pid of application) killQuietly(pid, "SIGKILL")
+        // A launch with the same home while this one still holds the single-instance claim
+        // would hand its arguments over and leave the driver waiting for a window.
+        await waitUntilGone(application, 5_000)
         // The web view's processes may still be writing their caches for a moment; a leftover
         // temporary folder is not a test failure.
         if (!options.home) {
@@ -160,6 +164,11 @@ export function childProcesses(parent: number): number[] {
     }
   }
   return children
+}
+
+async function waitUntilGone(pids: number[], timeoutMs: number): Promise<void> {
+  const deadline = Date.now() + timeoutMs
+  while (pids.some(isAlive) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50))
 }
 
 function killQuietly(pid: number, signal: NodeJS.Signals) {

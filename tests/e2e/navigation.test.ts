@@ -102,14 +102,19 @@ describe("a long session in the application", () => {
   it("opens at the bottom with its newest turns and fills in the rest without moving", async () => {
     // Sample every frame from before the page opens: turns drawn, distance from the bottom, and
     // where the newest turn sits in the column. Read in a task after each frame, so that what is
-    // read is what the frame painted.
+    // read is what the frame painted; a sample whose content changed between the frame and the
+    // read (a backfill step or a late render ran in between) shows no painted state and is left out.
     await app.session.execute(`
       window.__navigation = { samples: [], stop: false }
-      const read = () => {
+      const content = () => {
+        const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
+        return scroller ? document.querySelectorAll("[data-message-id]").length + ":" + scroller.scrollHeight : ""
+      }
+      const read = (painted) => {
         const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
         const turns = document.querySelectorAll("[data-message-id]")
         const last = turns[turns.length - 1]
-        if (scroller && last) {
+        if (scroller && last && content() === painted) {
           window.__navigation.samples.push({
             turns: turns.length,
             distance: scroller.scrollHeight - scroller.clientHeight - scroller.scrollTop,
@@ -118,7 +123,10 @@ describe("a long session in the application", () => {
         }
       }
       const sample = () => {
-        setTimeout(read)
+        const painted = content()
+        const drawn = document.querySelectorAll("[data-message-id]").length
+        if (drawn && window.__navigation.first === undefined) window.__navigation.first = drawn
+        setTimeout(() => read(painted))
         if (!window.__navigation.stop) requestAnimationFrame(sample)
       }
       requestAnimationFrame(sample)
@@ -126,19 +134,20 @@ describe("a long session in the application", () => {
       window.dispatchEvent(new PopStateEvent("popstate"))`, `/${Buffer.from(directory).toString("base64url")}/session/${sessionID}`)
     await waitOnPage(app, `return document.querySelectorAll("[data-message-id]").length === args[0]`, 30_000, TURNS)
     await new Promise((resolve) => setTimeout(resolve, 500))
-    const samples = await app.session.execute<Array<{ turns: number; distance: number; top: number }>>(
-      "window.__navigation.stop = true; return window.__navigation.samples",
-    )
+    const { samples, first: firstPainted } = await app.session.execute<{
+      samples: Array<{ turns: number; distance: number; top: number }>
+      first: number
+    }>("window.__navigation.stop = true; return window.__navigation")
     await screenshot(app, "navigation-sixty-turns")
 
-    expect(samples[0]!.turns).toBeLessThanOrEqual(20)
+    // The first frame with turns draws the newest 20 at most.
+    expect(firstPainted).toBeLessThanOrEqual(20)
     expect(samples.at(-1)!.turns).toBe(TURNS)
     // Once the newest turn was laid out at the bottom, it stayed exactly there while the older ones came.
     const settled = samples.filter((s) => s.distance < 2)
     expect(settled.length).toBeGreaterThan(0)
     const first = samples.indexOf(settled[0]!)
     const tops = samples.slice(first).map((s) => Math.round(s.top))
-    if (Math.max(...tops) - Math.min(...tops) !== 0) console.log("SAMPLES", JSON.stringify(samples))
     expect(Math.max(...tops) - Math.min(...tops)).toBe(0)
     expect(samples.slice(first).every((s) => s.distance < 2)).toBe(true)
   }, 60_000)

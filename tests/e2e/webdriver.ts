@@ -55,6 +55,8 @@ export async function createSession(base: string, binary: string, args: string[]
   const response = await fetch(`${base}/session`, {
     method: "POST",
     headers: { "content-type": "application/json" },
+    // A binary that ends before it opens a window (a failed start) leaves the driver waiting.
+    signal: AbortSignal.timeout(60_000),
     body: JSON.stringify({
       capabilities: {
         alwaysMatch: {

@@ -2,6 +2,7 @@
 // descriptor (no SIGCHLD handler, no waitpid(-1) that could take another owner's child).
 #include "shell_process.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,7 +94,7 @@ Task<void> read_stream(std::shared_ptr<ProcessState> state, int fd, CommandEvent
 }
 
 Task<void> wait_exit(std::shared_ptr<ProcessState> state, std::shared_ptr<asio::steady_timer> drained) {
-  int watch_fd = ::dup(state->pidfd);
+  int watch_fd = ::fcntl(state->pidfd, F_DUPFD_CLOEXEC, 0);  // never inherited by later children
   CommandEvent event{CommandEvent::Kind::Terminated, {}, {}, {}};
   if (watch_fd < 0) {
     event = CommandEvent{CommandEvent::Kind::Error, "cannot watch the process: " + os_error_text(errno), {}, {}};

@@ -222,9 +222,17 @@ Result<std::unique_ptr<Listener>> Listener::start(Runtime& runtime, const std::s
   state->path = socket_path;
   state->uid = uid;
   state->handler = std::move(on_launch);
+  // The copy must close on exec like the original: the web view's processes outlive a killed
+  // application for a moment, and a listening socket left in them would take the next launch's
+  // hand-over and never answer it.
+  int listening = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0);
+  if (listening < 0) return fail("cannot listen on " + socket_path + ": " + errno_text());
   boost::system::error_code error;
-  state->acceptor.assign(local(), ::dup(fd.get()), error);
-  if (error) return fail("cannot listen on " + socket_path + ": " + error.message());
+  state->acceptor.assign(local(), listening, error);
+  if (error) {
+    ::close(listening);
+    return fail("cannot listen on " + socket_path + ": " + error.message());
+  }
   asio::co_spawn(state->strand, accept_loop(state), asio::detached);
   return std::unique_ptr<Listener>(new Listener(std::move(state)));
 }

@@ -23,8 +23,17 @@ declare global {
 
 const DIR = "/work/app"
 const SEGMENT = btoa(DIR).replace(/=+$/, "").replace(/\+/g, "-").replace(/\//g, "_")
-const session = (id: string, title: string) => ({ id, title, directory: DIR, time: { created: 1, updated: 1 } })
-const sessions = [session("ses_a", "Alpha"), session("ses_b", "Beta"), session("ses_c", "Gamma"), session("ses_d", "Delta")]
+const session = (id: string, title: string, updated = 1) => ({ id, title, directory: DIR, time: { created: 1, updated } })
+// The two newest are what the sidebar prefetches while the route names no session (a moment at
+// start-up); the rows that the hover and focus cases use are never among them.
+const sessions = [
+  session("ses_a", "Alpha"),
+  session("ses_b", "Beta"),
+  session("ses_c", "Gamma"),
+  session("ses_d", "Delta"),
+  session("ses_e", "Epsilon", 2),
+  session("ses_f", "Zeta", 2),
+]
 
 const server = fakeServer({
   ...healthyServer(DIR),

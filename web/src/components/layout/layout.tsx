@@ -217,7 +217,9 @@ export function Layout(props: { children?: JSX.Element }) {
                     collapseThreshold={SIDEBAR_MIN_WIDTH}
                     onResize={(width) => layout.sidebar.resize(width)}
                     onCollapse={() => layout.sidebar.close()}
-                    class="absolute top-0 right-0 h-full"
+                    // Above the handles at the main area's left edge (the file tree's), which
+                    // would otherwise cover half of this one.
+                    class="absolute top-0 right-0 z-20 h-full"
                   />
                 </Show>
               </nav>
