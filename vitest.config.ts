@@ -15,5 +15,7 @@ export default defineConfig({
     include: ["web/src/**/*.test.{ts,tsx}", "ui/src/**/*.test.{ts,tsx}", "scripts/**/*.test.ts"],
     environment: "jsdom",
     globals: false,
+    // jsdom rendering is CPU-bound: on a busy or two-core machine a mount can take seconds.
+    testTimeout: 20_000,
   },
 })

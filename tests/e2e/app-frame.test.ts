@@ -9,44 +9,9 @@ import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { findProcess, freePort, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { KEY, press, typeText } from "./input"
+import { serverCall } from "./page-server"
 
-const KEY = { control: "\uE009", shift: "\uE008", alt: "\uE00A", enter: "\uE007", up: "\uE013", down: "\uE015" }
-
-async function press(app: RunningApp, key: string, ...modifiers: string[]) {
-  const actions = [
-    ...modifiers.map((value) => ({ type: "keyDown", value })),
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-    ...[...modifiers].reverse().map((value) => ({ type: "keyUp", value })),
-  ]
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] })
-  await app.session.command("DELETE", "/actions")
-}
-
-async function type(app: RunningApp, text: string) {
-  const actions = [...text].flatMap((value) => [
-    { type: "keyDown", value },
-    { type: "keyUp", value },
-  ])
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] })
-  await app.session.command("DELETE", "/actions")
-}
-
-function serverCall<T>(app: RunningApp, method: string, path: string, directory: string, body?: unknown): Promise<T> {
-  return app.session.execute<T>(
-    `const [method, path, directory, body] = args
-    const server = document.querySelector("[data-component=app]").dataset.server
-    const headers = { Authorization: "Basic " + btoa("ferncast:" + window.__FERNCAST__.serverPassword), "x-ferncast-directory": directory }
-    if (body != null) headers["Content-Type"] = "application/json"
-    const response = await window.__PLATFORM__.http.fetch(server + path, { method, headers, body: body == null ? undefined : JSON.stringify(body) })
-    if (!response.ok) throw new Error(path + ": " + response.status)
-    return await response.json()`,
-    method,
-    path,
-    directory,
-    body ?? null,
-  )
-}
 
 const click = (app: RunningApp, selector: string) =>
   app.session.execute("const element = document.querySelector(args[0]); if (!element) throw new Error('missing ' + args[0]); element.click()", selector)
@@ -186,7 +151,7 @@ describe("the application frame", () => {
     const running = app!
     await press(running, "p", KEY.control, KEY.shift)
     await waitOnPage(running, "return !!document.querySelector('[data-component=dialog-select-file] input, [role=dialog] input')", 10_000)
-    await type(running, "Toggle workspaces")
+    await typeText(running, "Toggle workspaces")
     await new Promise((resolve) => setTimeout(resolve, 300))
     await press(running, KEY.enter)
     await waitOnPage(running, "return !!document.querySelector('[data-action=workspace-new]')", 10_000)
@@ -221,7 +186,7 @@ describe("the application frame", () => {
     await menuItem("workspace-rename")
     await waitOnPage(running, "return document.activeElement?.matches('[data-slot=inline-input]')", 5_000)
     await running.session.execute("document.activeElement.select()")
-    await type(running, "Greenhouse")
+    await typeText(running, "Greenhouse")
     await press(running, KEY.enter)
     await waitOnPage(running, "return document.querySelector(args[0])?.textContent.includes('Greenhouse')", 5_000, section)
 

@@ -7,6 +7,7 @@ import { mkdirSync, writeFileSync } from "node:fs"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { launchApp, pressWithControl, repoRoot, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { drag, typeText } from "./input"
 
 const FIXTURE = "app://localhost/__test__/code-views/index.html"
 let app: RunningApp
@@ -42,43 +43,6 @@ const pointOfLine = (line: number) =>
      return { x: Math.round(box.left + 40), y: Math.round(box.top + box.height / 2) }`,
   )
 
-async function type(text: string) {
-  const keys = [...text].flatMap((key) => [
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-  ])
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] })
-  await app.session.command("DELETE", "/actions")
-}
-
-async function drag(from: { x: number; y: number }, to: { x: number; y: number }) {
-  const steps = Array.from({ length: 6 }, (_, step) => ({
-    type: "pointerMove",
-    origin: "viewport",
-    duration: 30,
-    x: Math.round(from.x + ((to.x - from.x) * (step + 1)) / 6),
-    y: Math.round(from.y + ((to.y - from.y) * (step + 1)) / 6),
-  }))
-  await app.session.command("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", origin: "viewport", x: from.x, y: from.y },
-          { type: "pointerDown", button: 0 },
-          ...steps,
-          // A hand rests a moment before letting go; WebKit extends the text selection on its own timer.
-          { type: "pause", duration: 250 },
-          { type: "pointerUp", button: 0 },
-        ],
-      },
-    ],
-  })
-  await app.session.command("DELETE", "/actions")
-}
-
 describe("code views in the real window", () => {
   it("records what the web view offers and highlights code in module workers", async () => {
     const probe = await app.session.execute<Record<string, unknown>>("return window.codeViews.probe")
@@ -101,7 +65,7 @@ describe("code views in the real window", () => {
     await app.session.execute(
       `document.querySelector('[data-component="code"] diffs-container').shadowRoot.querySelector('[data-content] [data-line="12"]').scrollIntoView({ block: "center" })`,
     )
-    await drag(await pointOfLine(10), await pointOfLine(14))
+    await drag(app, await pointOfLine(10), await pointOfLine(14))
     const ends = () =>
       app.session.execute<string[]>(`return window.codeViews.events.filter((event) => event.startsWith("code-end {"))`)
     await expect.poll(ends, { timeout: 5_000 }).toHaveLength(1)
@@ -115,7 +79,7 @@ describe("code views in the real window", () => {
 
   it("submits a line comment with Enter", async () => {
     await app.session.execute(`document.querySelector('[data-slot="line-comment-textarea"]').focus()`)
-    await type("Looks right\uE007")
+    await typeText(app, "Looks right\uE007")
     await waitOnPage(app, `return window.codeViews.comments.includes("Looks right")`, 5_000)
   })
 
@@ -123,10 +87,10 @@ describe("code views in the real window", () => {
     await app.session.execute(`document.querySelector('[data-component="code"]').focus()`)
     await pressWithControl(app.session, "f")
     await waitOnPage(app, `return document.activeElement?.getAttribute("data-slot") === "code-find-input"`, 5_000)
-    await type("needle")
+    await typeText(app, "needle")
     const counter = `return document.querySelector('[data-slot="code-find-count"]')?.textContent`
     expect(await waitOnPage(app, `${counter} === "1/4" && "1/4"`, 5_000)).toBe("1/4")
-    await type("\uE007")
+    await typeText(app, "\uE007")
     expect(await app.session.execute(counter)).toBe("2/4")
     const marks = await app.session.execute<number>(
       `return CSS.highlights ? (CSS.highlights.get("ferncast-find")?.size ?? 0) + (CSS.highlights.get("ferncast-find-current")?.size ?? 0)

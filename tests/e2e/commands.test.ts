@@ -9,32 +9,12 @@ import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { appDataDir, freePort, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { KEY, press, typeText } from "./input"
+import { serverCall } from "./page-server"
 
-const KEY = { control: "\uE009", shift: "\uE008", alt: "\uE00A", escape: "\uE00C", enter: "\uE007", right: "\uE014" }
-
-/** Presses `key` with the modifiers held, as real key events through the driver. */
-async function press(app: RunningApp, key: string, ...modifiers: string[]) {
-  const actions = [
-    ...modifiers.map((value) => ({ type: "keyDown", value })),
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-    ...modifiers.reverse().map((value) => ({ type: "keyUp", value })),
-  ]
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] })
-  await app.session.command("DELETE", "/actions")
-}
 
 /** A closed dialog stays with the host for its 100 ms exit, and keys count as under it until then. */
 const settle = () => new Promise((resolve) => setTimeout(resolve, 250))
-
-async function type(app: RunningApp, text: string) {
-  const actions = [...text].flatMap((value) => [
-    { type: "keyDown", value },
-    { type: "keyUp", value },
-  ])
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] })
-  await app.session.command("DELETE", "/actions")
-}
 
 /** Opens the project from the home page's recent list, landing on its new-session view. */
 async function openProject(app: RunningApp, project: string, segment: string) {
@@ -43,24 +23,6 @@ async function openProject(app: RunningApp, project: string, segment: string) {
   await app.session.execute("document.querySelector(args[0]).click()", link)
   await waitOnPage(app, "return location.pathname === args[0]", 10_000, `/${segment}/session`)
   await waitOnPage(app, "return !!document.querySelector('[data-component=session-page]')", 20_000)
-}
-
-/** Calls the agent server from the page with the application's credentials. */
-function serverCall<T>(app: RunningApp, method: string, path: string, directory: string, body?: unknown): Promise<T> {
-  return app.session.execute<T>(
-    `const [method, path, directory, body] = args
-    const server = document.querySelector("[data-component=app]").dataset.server
-    const headers = { Authorization: "Basic " + btoa("ferncast:" + window.__FERNCAST__.serverPassword), "x-ferncast-directory": directory }
-    // An absent body arrives through the driver as null.
-    if (body != null) headers["Content-Type"] = "application/json"
-    const response = await window.__PLATFORM__.http.fetch(server + path, { method, headers, body: body == null ? undefined : JSON.stringify(body) })
-    if (!response.ok) throw new Error(path + ": " + response.status)
-    return await response.json()`,
-    method,
-    path,
-    directory,
-    body,
-  )
 }
 
 const FEED = [
@@ -135,7 +97,7 @@ describe("commands, the palette, settings and release notes in the application",
 
     await press(running, "p", KEY.control, KEY.shift)
     await waitOnPage(running, "return document.activeElement?.closest('[data-component=dialog-select-file]') !== null")
-    await type(running, "Keyboard")
+    await typeText(running, "Keyboard")
     const row = `[data-component=dialog-select-file] [data-slot=list-item][data-key="session:${project}:${session.id}"]`
     await waitOnPage(running, `return !!document.querySelector(args[0])`, 20_000, row)
     await screenshot(running, "commands-palette-session")

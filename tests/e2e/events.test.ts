@@ -9,6 +9,7 @@ import { join } from "node:path"
 import { describe, expect, it } from "vitest"
 import { coalesceKey, GLOBAL_EVENT_NAME, type QueuedEvent } from "../../web/src/context/global-events"
 import { appDataDir, binDir, findProcess, isAlive, launchApp, type RunningApp, waitOnPage } from "./harness"
+import { serverCall } from "./page-server"
 
 /** The router's root, which carries the event stream's state for tools. */
 const appRoot = "document.querySelector('[data-component=app]')"
@@ -41,28 +42,6 @@ async function recordApplied(app: RunningApp): Promise<void> {
   await app.session.execute(`
     window.__e2eApplied = []
     window.__LARKSPAN_EVENTS__.listen((name, payload) => window.__e2eApplied.push([name, payload]))`)
-}
-
-/** Calls the server from the page through the shell's fetch; answers the JSON body. */
-function pageRequest<T>(app: RunningApp, method: string, path: string, directory: string, body?: unknown): Promise<T> {
-  return app.session.execute<T>(
-    `const [url, method, directory, body] = args
-    const response = await window.__PLATFORM__.http.fetch(url, {
-      method,
-      headers: {
-        Authorization: "Basic " + btoa("ferncast:" + window.__FERNCAST__.serverPassword),
-        "Content-Type": "application/json",
-        "x-ferncast-directory": directory,
-      },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    })
-    if (!response.ok) throw new Error(method + " " + url + ": " + response.status)
-    return await response.json()`,
-    path,
-    method,
-    directory,
-    body,
-  )
 }
 
 type Item = [name: string, payload: { type: string; properties: Record<string, unknown> }]
@@ -185,7 +164,7 @@ describe("the event stream in the application", () => {
       await recordApplied(app)
       const directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-events-")))
       try {
-        const session = await pageRequest<{ id: string }>(app, "POST", `${before.url}/session`, directory, {})
+        const session = await serverCall<{ id: string }>(app, "POST", `/session`, directory, {})
         const created = await waitOnPage<Item>(
           app,
           `return window.__e2eApplied.find(([, payload]) =>
@@ -216,8 +195,8 @@ describe("the event stream in the application", () => {
       await recordApplied(app)
       recorder = recordServerEvents(url, password)
       await recorder.connected
-      const session = await pageRequest<{ id: string }>(app, "POST", `${url}/session`, directory, {})
-      await pageRequest(app, "POST", `${url}/session/${session.id}/message`, directory, {
+      const session = await serverCall<{ id: string }>(app, "POST", `/session`, directory, {})
+      await serverCall(app, "POST", `/session/${session.id}/message`, directory, {
         parts: [{ type: "text", text: "quick hello" }],
       })
       const idle = ([, payload]: Item) => payload.type === "session.idle" && payload.properties.sessionID === session.id

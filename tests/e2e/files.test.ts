@@ -8,6 +8,7 @@ import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { freePort, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { drag, typeText } from "./input"
 
 const root = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-files-")))
 const project = join(root, "project")
@@ -62,42 +63,6 @@ const pointOfLine = (line: number) =>
      return { x: Math.round(box.left + 40), y: Math.round(box.top + box.height / 2) }`,
   )
 
-async function drag(from: { x: number; y: number }, to: { x: number; y: number }) {
-  const steps = Array.from({ length: 6 }, (_, step) => ({
-    type: "pointerMove",
-    origin: "viewport",
-    duration: 30,
-    x: Math.round(from.x + ((to.x - from.x) * (step + 1)) / 6),
-    y: Math.round(from.y + ((to.y - from.y) * (step + 1)) / 6),
-  }))
-  await app.session.command("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", origin: "viewport", x: from.x, y: from.y },
-          { type: "pointerDown", button: 0 },
-          ...steps,
-          { type: "pause", duration: 250 },
-          { type: "pointerUp", button: 0 },
-        ],
-      },
-    ],
-  })
-  await app.session.command("DELETE", "/actions")
-}
-
-async function type(text: string) {
-  const keys = [...text].flatMap((key) => [
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-  ])
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] })
-  await app.session.command("DELETE", "/actions")
-}
-
 const selectedRows = () =>
   app.session.execute<number[]>(
     `return [...(${shadow}?.querySelectorAll('[data-content] [data-selected-line]') ?? [])].map((row) => Number(row.getAttribute('data-line')))`,
@@ -142,11 +107,11 @@ describe("project files in the application", () => {
   })
 
   it("comments on lines 3 to 5: the marker shows and the comment is kept", async () => {
-    await drag(await pointOfLine(3), await pointOfLine(5))
+    await drag(app, await pointOfLine(3), await pointOfLine(5))
     await waitOnPage(app, `return !!document.querySelector('[data-slot=line-comment-textarea]')`, 5_000)
     expect(await selectedRows()).toEqual([3, 4, 5])
     await app.session.execute(`document.querySelector('[data-slot=line-comment-textarea]').focus()`)
-    await type("Check the sum\uE007")
+    await typeText(app, "Check the sum\uE007")
     await waitOnPage(app, `return document.querySelectorAll('[data-component=line-comment][data-variant=default]').length === 1`, 5_000)
     expect(await savedComments()).toEqual(["Check the sum"])
     // The marker sits beside the range's last line.

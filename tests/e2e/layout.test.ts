@@ -6,26 +6,12 @@ import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { freePort, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { serverCall } from "./page-server"
 
 const COLOURS = ["pink", "mint", "orange", "purple", "cyan", "lime"]
 
-/** Calls the agent server from the page with the application's credentials. */
-function serverCall<T>(app: RunningApp, path: string, directory?: string): Promise<T> {
-  return app.session.execute<T>(
-    `const [path, directory] = args
-    const server = document.querySelector("[data-component=app]").dataset.server
-    const headers = { Authorization: "Basic " + btoa("ferncast:" + window.__FERNCAST__.serverPassword) }
-    if (directory) headers["x-ferncast-directory"] = directory
-    const response = await window.__PLATFORM__.http.fetch(server + path, { headers })
-    if (!response.ok) throw new Error(path + ": " + response.status)
-    return await response.json()`,
-    path,
-    directory,
-  )
-}
-
 async function storedColour(app: RunningApp, directory: string): Promise<string | undefined> {
-  const projects = await serverCall<Array<{ worktree: string; icon?: { color?: string } }>>(app, "/project")
+  const projects = await serverCall<Array<{ worktree: string; icon?: { color?: string } }>>(app, "GET", "/project")
   return projects.find((project) => project.worktree === directory)?.icon?.color
 }
 
@@ -50,7 +36,7 @@ describe("layout state in the application", () => {
   it("gives a project opened from the home page a colour that the server keeps across a relaunch", async () => {
     let running = app!
     await waitOnPage(running, "return !!document.querySelector('[data-component=home] [data-slot=home-greeting]')")
-    await serverCall(running, "/project/current", project)
+    await serverCall(running, "GET", "/project/current", project)
     await waitOnPage(running, `return !!document.querySelector('[data-slot=home-project][data-directory="' + args[0] + '"]')`, 20_000, project)
     await running.session.execute(
       `document.querySelector('[data-slot=home-project][data-directory="' + args[0] + '"]').click()`,

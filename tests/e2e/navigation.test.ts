@@ -9,8 +9,8 @@ import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
 import { type PageServer, pageRequest } from "./page-server"
+import { KEY, press, typeText } from "./input"
 
-const KEY = { control: "\uE009", shift: "\uE008", enter: "\uE007", up: "\uE013" }
 const TURNS = 60
 
 let app: RunningApp
@@ -22,32 +22,11 @@ let sessionID: string
 const server = (): PageServer => ({ url, password, directory })
 const request = <T>(method: string, path: string, body?: unknown) => pageRequest<T>(app, server(), method, path, body)
 
-/** Real key events through the driver, with the modifiers held. */
-async function press(key: string, ...modifiers: string[]) {
-  const actions = [
-    ...modifiers.map((value) => ({ type: "keyDown", value })),
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-    ...modifiers.reverse().map((value) => ({ type: "keyUp", value })),
-  ]
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] })
-  await app.session.command("DELETE", "/actions")
-}
-
-async function type(text: string) {
-  const actions = [...text].flatMap((value) => [
-    { type: "keyDown", value },
-    { type: "keyUp", value },
-  ])
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] })
-  await app.session.command("DELETE", "/actions")
-}
-
 /** Runs a command from the palette, as a person would: its keys, the title, Enter. */
 async function runFromPalette(title: string) {
-  await press("p", KEY.control, KEY.shift)
+  await press(app, "p", KEY.control, KEY.shift)
   await waitOnPage(app, "return document.querySelector('[data-component=dialog] input') !== null", 10_000)
-  await type(title)
+  await typeText(app, title)
   await waitOnPage(
     app,
     `const active = document.querySelector('[data-component=dialog] [data-slot=list-item][data-active]')
@@ -55,7 +34,7 @@ async function runFromPalette(title: string) {
     10_000,
     title,
   )
-  await press(KEY.enter)
+  await press(app, KEY.enter)
   await waitOnPage(app, "return document.querySelector('[data-component=dialog]') === null", 10_000)
 }
 
@@ -158,7 +137,7 @@ describe("a long session in the application", () => {
     const entries = await app.session.execute<number>("return history.length")
     const seen: string[] = []
     for (let step = 0; step < 3; step++) {
-      await press(KEY.up, KEY.control)
+      await press(app, KEY.up, KEY.control)
       await new Promise((resolve) => setTimeout(resolve, 300))
       seen.push(await app.session.execute<string>("return location.hash"))
     }
@@ -229,7 +208,7 @@ describe("a long session in the application", () => {
       field.id = "paste-probe"
       document.body.appendChild(field)
       field.focus()`)
-    await press("v", KEY.control)
+    await press(app, "v", KEY.control)
     const pasted = await waitOnPage<string>(app, `return document.getElementById("paste-probe").value || null`, 5_000)
     await app.session.execute(`document.getElementById("paste-probe").remove()`)
     expect(pasted).toBe(link)

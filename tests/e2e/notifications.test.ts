@@ -8,24 +8,9 @@ import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { appDataDir, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { serverCall } from "./page-server"
 
 const HERE = import.meta.dirname
-
-function serverCall<T>(app: RunningApp, method: string, path: string, directory: string, body?: unknown): Promise<T> {
-  return app.session.execute<T>(
-    `const [method, path, directory, body] = args
-    const server = document.querySelector("[data-component=app]").dataset.server
-    const headers = { Authorization: "Basic " + btoa("ferncast:" + window.__FERNCAST__.serverPassword), "x-ferncast-directory": directory }
-    if (body != null) headers["Content-Type"] = "application/json"
-    const response = await window.__PLATFORM__.http.fetch(server + path, { method, headers, body: body == null ? undefined : JSON.stringify(body) })
-    if (!response.ok) throw new Error(path + ": " + response.status)
-    return await response.json()`,
-    method,
-    path,
-    directory,
-    body,
-  )
-}
 
 /** Starts a program and waits for a line of its standard output that `ready` accepts. */
 function startUntil(command: string, args: string[], env: NodeJS.ProcessEnv, ready: (line: string) => string | undefined) {

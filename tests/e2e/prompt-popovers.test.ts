@@ -8,10 +8,9 @@ import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import type { MessageWithParts, Session } from "../../web/src/sdk"
 import { launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { click, KEY, typeText } from "./input"
+import { pageResponse } from "./page-server"
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
-const ENTER = "\uE007"
-const TAB = "\uE004"
 const EDITOR = "[data-component=prompt-input]"
 const POPOVER = "[data-component=prompt-popover]"
 
@@ -22,26 +21,9 @@ let home = ""
 let directory = ""
 let segment = ""
 
-function pageRequest<T>(method: string, path: string, body?: unknown): Promise<{ status: number; body: T }> {
-  return app.session.execute(
-    `const [url, method, directory, body, password] = args
-    const response = await window.__PLATFORM__.http.fetch(url, {
-      method,
-      headers: {
-        Authorization: "Basic " + btoa("ferncast:" + password),
-        "Content-Type": "application/json",
-        "x-ferncast-directory": directory,
-      },
-      body: body == null ? undefined : JSON.stringify(body),
-    })
-    return { status: response.status, body: await response.json().catch(() => null) }`,
-    `${url}${path}`,
-    method,
-    directory,
-    body,
-    password,
-  )
-}
+/** Calls the server for the test's project; answers the status and the JSON body. */
+const pageRequest = <T>(method: string, path: string, body?: unknown) =>
+  pageResponse<T>(app, { url, password, directory }, method, path, body)
 
 const goTo = (path: string) =>
   app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
@@ -49,25 +31,10 @@ const editorText = () => app.session.execute<string>(`return document.querySelec
 const activeKey = () =>
   app.session.execute<string | null>(`return document.querySelector(args[0] + " [data-active]")?.dataset.key ?? null`, POPOVER)
 
-async function click(selector: string) {
-  await waitOnPage(app, `return !!document.querySelector(args[0])`, 15_000, selector)
-  const found = await app.session.command<Record<string, string>>("POST", "/element", { using: "css selector", value: selector })
-  await app.session.command("POST", `/element/${found[ELEMENT]}/click`, {})
-}
-
-async function type(text: string) {
-  const keys = [...text].flatMap((key) => [
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-  ])
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] })
-  await app.session.command("DELETE", "/actions")
-}
-
 async function openSession(id: string) {
   await goTo(`/${segment}/session/${id}`)
   await waitOnPage(app, `return !!document.querySelector(args[0])`, 20_000, EDITOR)
-  await click(EDITOR)
+  await click(app, EDITOR)
   await waitOnPage(app, `return document.activeElement?.matches(args[0])`, 5_000, EDITOR)
 }
 
@@ -99,28 +66,28 @@ describe("the prompt's popovers", () => {
 
   it("'@' finds a project file and inserts a pill for it in place of the query", async () => {
     await openSession(ids.mention)
-    await type("explain @tokeniz")
+    await typeText(app, "explain @tokeniz")
     await waitOnPage(app, `return document.querySelector(args[0])?.dataset.key === "file:src/parser/tokenizer.ts"`, 15_000, `${POPOVER} [data-active]`)
     const keys = await app.session.execute<string[]>(`return [...document.querySelectorAll(args[0] + " [data-key]")].map((row) => row.dataset.key)`, POPOVER)
     expect(keys.length).toBeLessThanOrEqual(10)
     expect(keys).not.toContain("agent:summarize")
     await screenshot(app, "prompt-popover-at")
 
-    await type(TAB)
+    await typeText(app, KEY.tab)
     await waitOnPage(app, `return !document.querySelector(args[0])`, 5_000, POPOVER)
     const pill = await app.session.execute<{ path: string; text: string } | null>(
       `const pill = document.querySelector(args[0] + " [data-type=file]"); return pill && { path: pill.dataset.path, text: pill.textContent }`,
       EDITOR,
     )
     expect(pill).toEqual({ path: "src/parser/tokenizer.ts", text: "@src/parser/tokenizer.ts" })
-    await type("please")
+    await typeText(app, "please")
     expect((await editorText()).replace(/\u00a0/g, " ")).toBe("explain @src/parser/tokenizer.ts please")
     await screenshot(app, "prompt-popover-at-pill")
   }, 60_000)
 
   it("'/review' chosen from the command list runs the server's command", async () => {
     await openSession(ids.command)
-    await type("/")
+    await typeText(app, "/")
     await waitOnPage(app, `return document.querySelectorAll(args[0] + " [data-slot=prompt-slash-badge]").length >= 2`, 15_000, POPOVER)
     const badges = await app.session.execute<Record<string, string>>(
       `return Object.fromEntries([...document.querySelectorAll(args[0] + " [data-key]")].map((row) => [row.dataset.key, row.querySelector("[data-slot=prompt-slash-badge]")?.textContent ?? ""]))`,
@@ -129,12 +96,12 @@ describe("the prompt's popovers", () => {
     expect(badges).toMatchObject({ "custom.review": "", "custom.changelog": "skill", "custom.issues": "mcp" })
     await screenshot(app, "prompt-popover-slash")
 
-    await type("rev")
+    await typeText(app, "rev")
     await waitOnPage(app, `return document.querySelector(args[0] + " [data-active]")?.dataset.key === "custom.review"`, 10_000, POPOVER)
     expect(await activeKey()).toBe("custom.review")
-    await type(TAB)
+    await typeText(app, KEY.tab)
     await waitOnPage(app, `return document.querySelector(args[0])?.innerText.replace(/\\u00a0/g, " ") === "/review "`, 5_000, EDITOR)
-    await type("the parser" + ENTER)
+    await typeText(app, "the parser" + KEY.enter)
     await waitOnPage(app, `return document.querySelectorAll("[data-message-id]").length >= 1`, 15_000)
     await waitOnPage(app, `return document.querySelector("[data-action=prompt-submit]")?.getAttribute("aria-label") === "Send"`, 20_000)
     const messages = (await pageRequest<MessageWithParts[]>("GET", `/session/${ids.command}/message`)).body

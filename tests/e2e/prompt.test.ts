@@ -9,10 +9,9 @@ import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import type { MessageWithParts, Session } from "../../web/src/sdk"
 import { launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { click, KEY, typeText } from "./input"
+import { pageResponse } from "./page-server"
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
-const ENTER = "\uE007"
-const ESCAPE = "\uE00C"
 const EDITOR = "[data-component=prompt-input]"
 
 let app: RunningApp
@@ -22,26 +21,9 @@ let home = ""
 let directory = ""
 let segment = ""
 
-function pageRequest<T>(method: string, path: string, body?: unknown): Promise<{ status: number; body: T }> {
-  return app.session.execute(
-    `const [url, method, directory, body, password] = args
-    const response = await window.__PLATFORM__.http.fetch(url, {
-      method,
-      headers: {
-        Authorization: "Basic " + btoa("ferncast:" + password),
-        "Content-Type": "application/json",
-        "x-ferncast-directory": directory,
-      },
-      body: body == null ? undefined : JSON.stringify(body),
-    })
-    return { status: response.status, body: await response.json().catch(() => null) }`,
-    `${url}${path}`,
-    method,
-    directory,
-    body,
-    password,
-  )
-}
+/** Calls the server for the test's project; answers the status and the JSON body. */
+const pageRequest = <T>(method: string, path: string, body?: unknown) =>
+  pageResponse<T>(app, { url, password, directory }, method, path, body)
 
 const goTo = (path: string) =>
   app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
@@ -52,21 +34,6 @@ const toasts = () =>
   app.session.execute<string[]>(
     `return [...document.querySelectorAll("[data-component=toast]")].map((node) => node.textContent)`,
   )
-
-async function click(selector: string) {
-  await waitOnPage(app, `return !!document.querySelector(args[0])`, 15_000, selector)
-  const found = await app.session.command<Record<string, string>>("POST", "/element", { using: "css selector", value: selector })
-  await app.session.command("POST", `/element/${found[ELEMENT]}/click`, {})
-}
-
-async function type(text: string) {
-  const keys = [...text].flatMap((key) => [
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-  ])
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] })
-  await app.session.command("DELETE", "/actions")
-}
 
 async function start() {
   app = await launchApp({ home, env: { LARKSPAN_STANDIN_CHUNK_MS: "1" } })
@@ -83,7 +50,7 @@ async function openSession(id: string, reach: "click" | "focus") {
   await waitOnPage(app, `return !!document.querySelector(args[0])`, 20_000, EDITOR)
   // A toast of an earlier case may still cover part of the dock: then the editor is focused as
   // a person tabbing to it would.
-  if (reach === "click") await click(EDITOR)
+  if (reach === "click") await click(app, EDITOR)
   else await app.session.execute(`document.querySelector(args[0]).focus()`, EDITOR)
   await waitOnPage(app, `return document.activeElement?.matches(args[0])`, 5_000, EDITOR)
 }
@@ -106,18 +73,18 @@ describe("the prompt", () => {
 
   it("sends what was typed, streams the answer, and stops it: one turn, no duplicate", async () => {
     await openSession(ids.main, "click")
-    await type("slow long 64 tell me everything")
+    await typeText(app, "slow long 64 tell me everything")
     expect(await editorText()).toBe("slow long 64 tell me everything")
     await screenshot(app, "prompt-typed")
 
-    await type(ENTER)
+    await typeText(app, KEY.enter)
     const [turn] = await waitOnPage<string[]>(app, `const ids = [...document.querySelectorAll("[data-message-id]")].map((n) => n.dataset.messageId); return ids.length === 1 && ids`, 10_000)
     expect(turn).toMatch(/^msg_[0-9a-f]{12}[0-9A-Za-z]{14}$/)
     expect((await editorText()).trim()).toBe("")
     await waitOnPage(app, `return document.querySelector("[data-action=prompt-submit]")?.getAttribute("aria-label") === "Stop"`, 10_000)
     await screenshot(app, "prompt-streaming")
 
-    await type(ESCAPE)
+    await typeText(app, KEY.escape)
     await waitOnPage(app, `return document.querySelector("[data-action=prompt-submit]")?.getAttribute("aria-label") === "Send"`, 15_000)
     const messages = (await pageRequest<MessageWithParts[]>("GET", `/session/${ids.main}/message`)).body
     expect(messages.filter((message) => message.info.role === "user").map((message) => message.info.id)).toEqual([turn])
@@ -128,7 +95,7 @@ describe("the prompt", () => {
   }, 90_000)
 
   it("keeps the turn when the request is cut after the server had the message", async () => {
-    await type("quick hangup keep this turn" + ENTER)
+    await typeText(app, "quick hangup keep this turn" + KEY.enter)
     await waitOnPage(app, `return [...document.querySelectorAll("[data-component=toast]")].some((n) => n.textContent.includes("Failed to send prompt"))`, 15_000)
     const turns = await waitOnPage<string[]>(app, `const ids = [...document.querySelectorAll("[data-message-id]")].map((n) => n.dataset.messageId); return ids.length === 2 && ids`, 15_000)
     // The turn runs on at the server and its answer arrives; the prompt stays empty.
@@ -144,7 +111,7 @@ describe("the prompt", () => {
 
   it("keeps an unsent draft across a relaunch with the same home", async () => {
     await openSession(ids.draft, "focus")
-    await type("a draft for later")
+    await typeText(app, "a draft for later")
     // Store writes are coalesced: give the record a moment to reach its file.
     await new Promise((resolve) => setTimeout(resolve, 1_500))
     await app.stop()

@@ -7,45 +7,9 @@ import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { KEY, press, typeText } from "./input"
+import { serverText } from "./page-server"
 
-const KEY = { control: "\uE009", shift: "\uE008", enter: "\uE007" }
-
-async function press(app: RunningApp, key: string, ...modifiers: string[]) {
-  const actions = [
-    ...modifiers.map((value) => ({ type: "keyDown", value })),
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-    ...modifiers.reverse().map((value) => ({ type: "keyUp", value })),
-  ]
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] })
-  await app.session.command("DELETE", "/actions")
-}
-
-async function type(app: RunningApp, text: string) {
-  const actions = [...text].flatMap((value) => [
-    { type: "keyDown", value },
-    { type: "keyUp", value },
-  ])
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] })
-  await app.session.command("DELETE", "/actions")
-}
-
-/** Calls the stand-in from the page with the application's credentials; answers the body's text. */
-function serverText(app: RunningApp, method: string, path: string, directory: string, body?: unknown): Promise<string> {
-  return app.session.execute<string>(
-    `const [method, path, directory, body] = args
-    const server = document.querySelector("[data-component=app]").dataset.server
-    const headers = { Authorization: "Basic " + btoa("ferncast:" + window.__FERNCAST__.serverPassword), "x-ferncast-directory": directory }
-    if (body != null) headers["Content-Type"] = "application/json"
-    const response = await window.__PLATFORM__.http.fetch(server + path, { method, headers, body: body == null ? undefined : JSON.stringify(body) })
-    if (!response.ok) throw new Error(path + ": " + response.status)
-    return await response.text()`,
-    method,
-    path,
-    directory,
-    body,
-  )
-}
 
 const click = (app: RunningApp, selector: string) =>
   app.session.execute("document.querySelector(args[0]).click()", selector)
@@ -90,7 +54,7 @@ describe("connecting providers in the application", () => {
   async function openConnect(row: string) {
     await press(app, "p", KEY.control, KEY.shift)
     await waitOnPage(app, "return document.activeElement?.closest('[data-component=dialog-select-file]') !== null")
-    await type(app, "Connect provider")
+    await typeText(app, "Connect provider")
     await waitOnPage(app, "return [...document.querySelectorAll('[data-slot=list-item]')].some((item) => item.textContent.includes('Connect provider') && item.hasAttribute('data-active'))", 10_000)
     await press(app, KEY.enter)
     const selector = `[data-dialog=select-provider] [data-slot=list-item][data-key="${row}"]`

@@ -10,6 +10,7 @@ import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { launchApp, pressWithControl, type RunningApp, screenshot, waitOnPage } from "./harness"
 import { type PageServer, pageRequest, startPrompt } from "./page-server"
+import { drag, typeText } from "./input"
 
 let app: RunningApp
 let server: PageServer
@@ -22,36 +23,6 @@ const CHANGED = "larkspan-changes/area-00/part-0/file-0003.ts"
 
 const click = (selector: string) =>
   app.session.execute(`const node = document.querySelector(args[0]); if (!node) throw new Error("no " + args[0]); node.click()`, selector)
-
-async function drag(from: { x: number; y: number }, to: { x: number; y: number }) {
-  await app.session.command("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", origin: "viewport", x: from.x, y: from.y },
-          { type: "pointerDown", button: 0 },
-          { type: "pointerMove", origin: "viewport", duration: 60, x: to.x, y: Math.round((from.y + to.y) / 2) },
-          { type: "pointerMove", origin: "viewport", duration: 60, x: to.x, y: to.y },
-          { type: "pause", duration: 250 },
-          { type: "pointerUp", button: 0 },
-        ],
-      },
-    ],
-  })
-  await app.session.command("DELETE", "/actions")
-}
-
-async function type(text: string) {
-  const keys = [...text].flatMap((key) => [
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-  ])
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] })
-  await app.session.command("DELETE", "/actions")
-}
 
 beforeAll(async () => {
   app = await launchApp()
@@ -138,10 +109,10 @@ describe("the review of a session's changes", () => {
       )
     const from = await point(4)
     const to = await point(5)
-    await drag(from, to)
+    await drag(app, from, to)
     await waitOnPage(app, `return !!document.querySelector('${review} [data-slot=line-comment-textarea]')`, 10_000)
     await app.session.execute(`document.querySelector('${review} [data-slot=line-comment-textarea]').focus()`)
-    await type("Why twice?\uE007")
+    await typeText(app, "Why twice?\uE007")
     await waitOnPage(
       app,
       `return document.querySelectorAll('${item(CHANGED)} [data-component=line-comment][data-variant=default]').length === 1`,

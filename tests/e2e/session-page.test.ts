@@ -9,8 +9,8 @@ import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import type { Session } from "../../web/src/sdk"
 import { launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
-
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+import { click, clickText, doubleClick, typeText } from "./input"
+import { pageResponse } from "./page-server"
 
 let app: RunningApp
 let url: string
@@ -19,27 +19,9 @@ let directory: string
 let segment: string
 const ids = { first: "", second: "", parent: "" }
 
-/** Calls the server from the page through the shell's fetch; answers the status and JSON body. */
-function pageRequest<T>(method: string, path: string, body?: unknown): Promise<{ status: number; body: T }> {
-  return app.session.execute(
-    `const [url, method, directory, body, password] = args
-    const response = await window.__PLATFORM__.http.fetch(url, {
-      method,
-      headers: {
-        Authorization: "Basic " + btoa("ferncast:" + password),
-        "Content-Type": "application/json",
-        "x-ferncast-directory": directory,
-      },
-      body: body == null ? undefined : JSON.stringify(body),
-    })
-    return { status: response.status, body: await response.json().catch(() => null) }`,
-    `${url}${path}`,
-    method,
-    directory,
-    body,
-    password,
-  )
-}
+/** Calls the server for the test's project; answers the status and the JSON body. */
+const pageRequest = <T>(method: string, path: string, body?: unknown) =>
+  pageResponse<T>(app, { url, password, directory }, method, path, body)
 
 async function createSession(): Promise<string> {
   const { body } = await pageRequest<Session>("POST", "/session", {})
@@ -72,63 +54,6 @@ const goTo = (path: string) =>
   app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
 const pagePath = (sessionID: string) => `/${segment}/session/${sessionID}`
 const waitForPath = (path: string) => waitOnPage(app, `return location.pathname === args[0]`, 15_000, path)
-
-async function element(selector: string): Promise<string> {
-  await waitOnPage(app, `return !!document.querySelector(args[0])`, 15_000, selector)
-  const found = await app.session.command<Record<string, string>>("POST", "/element", { using: "css selector", value: selector })
-  return found[ELEMENT]!
-}
-
-/** Clicks the element that matches, as the user would (real pointer events). */
-async function click(selector: string) {
-  await app.session.command("POST", `/element/${await element(selector)}/click`, {})
-}
-
-/** Clicks the menu item or button whose text is given. */
-async function clickText(selector: string, text: string) {
-  const marker = await waitOnPage<string>(
-    app,
-    `const found = [...document.querySelectorAll(args[0])].find((node) => node.textContent.trim() === args[1])
-    if (!found) return null
-    found.setAttribute("data-e2e-target", "")
-    return "[data-e2e-target]"`,
-    15_000,
-    selector,
-    text,
-  )
-  await click(marker)
-  await app.session.execute(`document.querySelector("[data-e2e-target]")?.removeAttribute("data-e2e-target")`)
-}
-
-async function doubleClick(selector: string) {
-  const origin = { [ELEMENT]: await element(selector) }
-  await app.session.command("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", origin, x: 0, y: 0 },
-          { type: "pointerDown", button: 0 },
-          { type: "pointerUp", button: 0 },
-          { type: "pointerDown", button: 0 },
-          { type: "pointerUp", button: 0 },
-        ],
-      },
-    ],
-  })
-  await app.session.command("DELETE", "/actions")
-}
-
-async function type(text: string) {
-  const keys = [...text].flatMap((key) => [
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-  ])
-  await app.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] })
-  await app.session.command("DELETE", "/actions")
-}
 
 const text = (selector: string) => app.session.execute<string | null>(`return document.querySelector(args[0])?.textContent ?? null`, selector)
 
@@ -169,9 +94,9 @@ describe("the session page", () => {
     await app.session.execute("await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))")
     await screenshot(app, "session-page-opened")
 
-    await doubleClick("[data-slot=session-timeline-title]")
+    await doubleClick(app, "[data-slot=session-timeline-title]")
     await waitOnPage(app, `return document.activeElement?.matches("[data-slot=session-timeline-title-input]")`)
-    await type("Renamed from the page\uE007")
+    await typeText(app, "Renamed from the page\uE007")
     await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent === "Renamed from the page"`)
     const stored = await pageRequest<Session>("GET", `/session/${ids.first}`)
     expect(stored.body.title).toBe("Renamed from the page")
@@ -179,10 +104,10 @@ describe("the session page", () => {
   }, 60_000)
 
   it("renames through the More menu: the editor opens when the menu has closed", async () => {
-    await click('[data-component=session-timeline-header] [aria-label="More options"]')
-    await clickText("[role=menuitem]", "Rename")
+    await click(app, '[data-component=session-timeline-header] [aria-label="More options"]')
+    await clickText(app, "[role=menuitem]", "Rename")
     await waitOnPage(app, `return document.activeElement?.matches("[data-slot=session-timeline-title-input]")`)
-    await type("Say hello\uE007")
+    await typeText(app, "Say hello\uE007")
     await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent === "Say hello"`)
     expect((await pageRequest<Session>("GET", `/session/${ids.first}`)).body.title).toBe("Say hello")
   }, 60_000)
@@ -191,7 +116,7 @@ describe("the session page", () => {
     await startTurn(ids.first, "Edit with permission quick")
     await waitOnPage(app, `return !!document.querySelector("[data-permission]")`)
     await screenshot(app, "session-page-permission")
-    await clickText("[data-permission] button", "Allow once")
+    await clickText(app, "[data-permission] button", "Allow once")
     await waitOnPage(app, `return !document.querySelector("[data-permission]") && !!document.querySelector("[data-component=prompt-input]")`)
     await waitOnPage(app, `return document.querySelectorAll("[data-message-id]").length === 2`)
     const pending = await pageRequest<unknown[]>("GET", "/permission")
@@ -199,8 +124,8 @@ describe("the session page", () => {
   }, 60_000)
 
   it("archives the session and lands on the next one", async () => {
-    await click('[data-component=session-timeline-header] [aria-label="More options"]')
-    await clickText("[role=menuitem]", "Archive")
+    await click(app, '[data-component=session-timeline-header] [aria-label="More options"]')
+    await clickText(app, "[role=menuitem]", "Archive")
     await waitForPath(pagePath(ids.second))
     await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent === "Another one quick"`)
     const archived = await pageRequest<Session>("GET", `/session/${ids.first}`)
@@ -214,12 +139,12 @@ describe("the session page", () => {
     expect(children.length).toBeGreaterThan(0)
     await goTo(pagePath(ids.parent))
     await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent?.includes("subagent")`)
-    await click('[data-component=session-timeline-header] [aria-label="More options"]')
-    await clickText("[role=menuitem]", "Delete")
+    await click(app, '[data-component=session-timeline-header] [aria-label="More options"]')
+    await clickText(app, "[role=menuitem]", "Delete")
     await waitOnPage(app, `return !!document.querySelector("[data-dialog=delete-session]")`)
     expect(await text("[data-dialog=delete-session] [data-slot=dialog-body] p")).toBe('Delete session "Look around with a subagent"?')
     await screenshot(app, "session-page-delete-dialog")
-    await clickText("[data-dialog=delete-session] button", "Delete session")
+    await clickText(app, "[data-dialog=delete-session] button", "Delete session")
 
     // The only other open root session is the one before it (the first was archived).
     await waitForPath(pagePath(ids.second))
@@ -241,9 +166,9 @@ describe("a delete that the server refuses with a false answer", () => {
     await runTurn(kept, "Keep me quick")
     await goTo(pagePath(kept))
     await waitOnPage(app, `return document.querySelector("[data-slot=session-timeline-title]")?.textContent === "Keep me quick"`)
-    await click('[data-component=session-timeline-header] [aria-label="More options"]')
-    await clickText("[role=menuitem]", "Delete")
-    await clickText("[data-dialog=delete-session] button", "Delete session")
+    await click(app, '[data-component=session-timeline-header] [aria-label="More options"]')
+    await clickText(app, "[role=menuitem]", "Delete")
+    await clickText(app, "[data-dialog=delete-session] button", "Delete session")
 
     await waitOnPage(app, `return [...document.querySelectorAll("[data-component=toast] [data-slot=toast-title]")].some((node) => node.textContent === "Failed to delete session")`)
     await waitOnPage(app, `return !document.querySelector("[data-dialog=delete-session]")`)

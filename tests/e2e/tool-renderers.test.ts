@@ -8,8 +8,8 @@ import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
 import { launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
 import { type PageServer, pageRequest, startPrompt as sendPrompt } from "./page-server"
+import { click, doubleClick } from "./input"
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 /** How long the stand-in holds every permission answer: long enough for a second click. */
 const RESPOND_DELAY_MS = 1500
 
@@ -54,12 +54,6 @@ async function showSteps() {
   await waitOnPage(app, `return !!document.querySelector("[data-slot=session-turn-collapsible-content-inner]")`)
 }
 
-async function element(selector: string): Promise<string> {
-  await waitOnPage(app, `return !!document.querySelector(args[0])`, 15_000, selector)
-  const found = await app.session.command<Record<string, string>>("POST", "/element", { using: "css selector", value: selector })
-  return found[ELEMENT]!
-}
-
 /** Marks the first element under `selector` whose text starts with `text`, and answers its selector. */
 async function mark(selector: string, text: string): Promise<string> {
   return waitOnPage<string>(
@@ -77,31 +71,8 @@ async function mark(selector: string, text: string): Promise<string> {
 }
 
 /** Clicks as the user would (real pointer events). */
-async function clickText(selector: string, text: string) {
-  const target = await element(await mark(selector, text))
-  await app.session.command("POST", `/element/${target}/click`, {})
-}
-
-async function doubleClickText(selector: string, text: string) {
-  const origin = { [ELEMENT]: await element(await mark(selector, text)) }
-  await app.session.command("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", origin, x: 0, y: 0 },
-          { type: "pointerDown", button: 0 },
-          { type: "pointerUp", button: 0 },
-          { type: "pointerDown", button: 0 },
-          { type: "pointerUp", button: 0 },
-        ],
-      },
-    ],
-  })
-  await app.session.command("DELETE", "/actions")
-}
+const clickText = async (selector: string, text: string) => click(app, await mark(selector, text))
+const doubleClickText = async (selector: string, text: string) => doubleClick(app, await mark(selector, text))
 
 /** The texts of the elements that match, in document order. */
 const texts = (selector: string) =>
