@@ -27,31 +27,39 @@ function StatusLine(props: { status: Status }) {
   return <span data-slot="workspace-status">{language.t(`workspace.status.${props.status}`)}</span>
 }
 
-export function DialogDeleteWorkspace(props: { directory: string; onConfirm: () => void }) {
+/** Cancel, and the confirm button that waits for the status check. */
+function ConfirmActions(props: { action: string; label: string; status: Status; onConfirm: () => void }) {
   const language = useLanguage()
   const dialog = useDialog()
+  return (
+    <div class="flex justify-end gap-2">
+      <Button variant="ghost" onClick={() => dialog.close()}>
+        {language.t("common.cancel")}
+      </Button>
+      <Button
+        variant="primary"
+        data-action={props.action}
+        disabled={props.status === "checking"}
+        onClick={() => {
+          dialog.close()
+          props.onConfirm()
+        }}
+      >
+        {props.label}
+      </Button>
+    </div>
+  )
+}
+
+export function DialogDeleteWorkspace(props: { directory: string; onConfirm: () => void }) {
+  const language = useLanguage()
   const status = createStatus(props.directory)
   return (
     <Dialog title={language.t("workspace.delete.title")} fit data-component="dialog-delete-workspace">
       <div class="flex flex-col gap-3 px-4 pb-4">
         <p>{language.t("workspace.delete.confirm", { name: lastSegment(props.directory) })}</p>
         <StatusLine status={status()} />
-        <div class="flex justify-end gap-2">
-          <Button variant="ghost" onClick={() => dialog.close()}>
-            {language.t("common.cancel")}
-          </Button>
-          <Button
-            variant="primary"
-            data-action="workspace-delete-confirm"
-            disabled={status() === "checking"}
-            onClick={() => {
-              dialog.close()
-              props.onConfirm()
-            }}
-          >
-            {language.t("workspace.delete.button")}
-          </Button>
-        </div>
+        <ConfirmActions action="workspace-delete-confirm" label={language.t("workspace.delete.button")} status={status()} onConfirm={props.onConfirm} />
       </div>
     </Dialog>
   )
@@ -59,7 +67,6 @@ export function DialogDeleteWorkspace(props: { directory: string; onConfirm: () 
 
 export function DialogResetWorkspace(props: { directory: string; onConfirm: () => void }) {
   const language = useLanguage()
-  const dialog = useDialog()
   const sdk = useGlobalSDK()
   const status = createStatus(props.directory)
   const [sessions] = createResource(
@@ -87,22 +94,7 @@ export function DialogResetWorkspace(props: { directory: string; onConfirm: () =
           </Show>
           {language.t("workspace.reset.note")}
         </p>
-        <div class="flex justify-end gap-2">
-          <Button variant="ghost" onClick={() => dialog.close()}>
-            {language.t("common.cancel")}
-          </Button>
-          <Button
-            variant="primary"
-            data-action="workspace-reset-confirm"
-            disabled={status() === "checking"}
-            onClick={() => {
-              dialog.close()
-              props.onConfirm()
-            }}
-          >
-            {language.t("workspace.reset.button")}
-          </Button>
-        </div>
+        <ConfirmActions action="workspace-reset-confirm" label={language.t("workspace.reset.button")} status={status()} onConfirm={props.onConfirm} />
       </div>
     </Dialog>
   )
