@@ -16,6 +16,7 @@ const fixtures = {
   navigationUrl: fileURLToPath(new URL("./navigation/vite.config.ts", import.meta.url)),
   connectProviderUrl: fileURLToPath(new URL("./connect-provider/vite.config.ts", import.meta.url)),
   appFrameUrl: fileURLToPath(new URL("./app-frame/vite.config.ts", import.meta.url)),
+  sessionStylesUrl: fileURLToPath(new URL("./session-styles/vite.config.ts", import.meta.url)),
 }
 
 declare module "vitest" {
@@ -46,6 +47,8 @@ declare module "vitest" {
     connectProviderUrl: string
     /** Address of the app shell's fixture page (title bar and sidebar). */
     appFrameUrl: string
+    /** Address of the session views' style fixture page (turns, tools, selectable regions). */
+    sessionStylesUrl: string
   }
 }
 

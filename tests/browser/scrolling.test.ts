@@ -112,6 +112,10 @@ describe("the collapsed prompt", () => {
 
     await page.locator("[data-slot=user-message-text]").click()
     expect(await prompt.getAttribute("data-expanded")).toBe("")
-    expect(await page.locator("[data-slot=user-message-text]").evaluate((element) => element.clientHeight)).toBe(67)
+    const contentHeight = await page.locator("[data-slot=user-message-text]").evaluate((element) => {
+      const style = getComputedStyle(element)
+      return element.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom)
+    })
+    expect(contentHeight).toBe(67)
   })
 })

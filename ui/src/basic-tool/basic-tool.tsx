@@ -103,6 +103,7 @@ function StructuredTrigger(props: { trigger: TriggerTitle; onSubtitleClick?: () 
         <Show when={props.trigger.subtitle}>
           <span
             data-slot="basic-tool-tool-subtitle"
+            data-clickable={props.onSubtitleClick ? "" : undefined}
             class={[props.trigger.subtitleClass, props.onSubtitleClick ? "clickable" : undefined].filter(Boolean).join(" ") || undefined}
             onClick={(event) => {
               if (!props.onSubtitleClick) return

@@ -1,5 +1,4 @@
 import "katex/dist/katex.min.css"
-import "./markdown.css"
 import { type ComponentProps, createEffect, createRenderEffect, createSignal, on, onCleanup, onMount, splitProps } from "solid-js"
 import { useI18n } from "../context/i18n"
 import { checksum } from "../text/checksum"

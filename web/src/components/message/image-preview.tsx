@@ -7,10 +7,10 @@ export function ImagePreview(props: { src: string; alt?: string }) {
   const i18n = useI18n()
   const dialog = useDialog()
   return (
-    <div data-component="image-preview" class="flex max-h-[85vh] max-w-[85vw] flex-col">
-      <div data-slot="image-preview-container" class="flex min-h-0 flex-col">
-        <div data-slot="image-preview-content" class="flex min-h-0 flex-col">
-          <div data-slot="image-preview-header" class="flex justify-end p-1">
+    <div data-component="image-preview">
+      <div data-slot="image-preview-container">
+        <div data-slot="image-preview-content">
+          <div data-slot="image-preview-header">
             <IconButton
               data-slot="image-preview-close"
               icon="close"
@@ -19,10 +19,9 @@ export function ImagePreview(props: { src: string; alt?: string }) {
               onClick={() => dialog.close()}
             />
           </div>
-          <div data-slot="image-preview-body" class="flex min-h-0 items-center justify-center p-2">
+          <div data-slot="image-preview-body">
             <img
               data-slot="image-preview-image"
-              class="max-h-[75vh] max-w-full object-contain"
               src={props.src}
               alt={props.alt || i18n.t("ui.imagePreview.alt")}
             />

@@ -13,7 +13,7 @@ export function visibleAssistantParts(parts: readonly PartValue[]): PartValue[] 
 export function AssistantMessageDisplay(props: { message: AssistantMessage; parts: readonly PartValue[] }) {
   const parts = createMemo(() => visibleAssistantParts(props.parts), [], { equals: sameElements })
   return (
-    <div data-component="assistant-message" class="flex flex-col gap-3">
+    <div data-component="assistant-message">
       <For each={parts()}>{(part) => <Part part={part} message={props.message} />}</For>
     </div>
   )

@@ -13,7 +13,7 @@ export function TextPartDisplay(props: { part: TextPart }) {
   const shown = createThrottledValue(text)
   return (
     <Show when={shown()}>
-      <div data-component="text-part" class="group relative">
+      <div data-component="text-part">
         <Markdown data-slot="text-part-body" text={shown()} cacheKey={props.part.id} />
         <CopyButton slot="text-part-copy-wrapper" text={text} />
       </div>
@@ -27,7 +27,7 @@ export function ReasoningPartDisplay(props: { part: ReasoningPart }) {
   const shown = createThrottledValue(text)
   return (
     <Show when={shown()}>
-      <div data-component="reasoning-part" class="text-(--text-weak)">
+      <div data-component="reasoning-part">
         <Markdown text={shown()} cacheKey={props.part.id} />
       </div>
     </Show>

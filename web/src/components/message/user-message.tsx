@@ -9,8 +9,6 @@ import { mentionRanges } from "./highlight-ranges"
 import { HighlightedText } from "./highlighted-text"
 import { ImagePreview } from "./image-preview"
 
-/** The collapsed height of a prompt inside a turn. */
-export const COLLAPSED_HEIGHT = 64
 /** How much taller than the box the text must be before expanding is offered. */
 export const EXPAND_SLACK = 2
 
@@ -23,8 +21,6 @@ function AttachmentTile(props: { part: FilePart }) {
     <div
       data-slot="user-message-attachment"
       data-type={image() ? "image" : "file"}
-      class="flex size-14 items-center justify-center overflow-hidden rounded-md border border-(--border-weak-base) bg-(--background-base)"
-      classList={{ "cursor-pointer": !!image() }}
       onClick={() => {
         const src = image()
         if (src) dialog.show(() => <ImagePreview src={src} alt={props.part.filename} />)
@@ -34,7 +30,7 @@ function AttachmentTile(props: { part: FilePart }) {
         when={image()}
         fallback={<Icon data-slot="user-message-attachment-icon" name="folder" />}
       >
-        {(src) => <img data-slot="user-message-attachment-image" class="size-full object-cover" src={src()} alt={alt()} />}
+        {(src) => <img data-slot="user-message-attachment-image" src={src()} alt={alt()} />}
       </Show>
     </div>
   )
@@ -74,24 +70,20 @@ export function UserMessageDisplay(props: { message: UserMessage; parts: readonl
       data-component="user-message"
       data-expanded={expanded() ? "" : undefined}
       data-can-expand={canExpand() ? "" : undefined}
-      class="flex flex-col gap-2"
     >
       <Show when={attachments().length > 0}>
-        <div data-slot="user-message-attachments" class="flex flex-wrap gap-2">
+        <div data-slot="user-message-attachments">
           <For each={attachments()}>{(part) => <AttachmentTile part={part} />}</For>
         </div>
       </Show>
       <Show when={text()}>
-        <div class="group relative flex items-start gap-1">
+        <div data-slot="user-message-body">
           <div
             ref={(element) => {
               box = element
               observe(element)
             }}
             data-slot="user-message-text"
-            class="min-w-0 flex-1 overflow-hidden whitespace-pre-wrap break-words text-sm text-(--text-strong)"
-            style={{ "max-height": expanded() ? undefined : `${COLLAPSED_HEIGHT}px` }}
-            classList={{ "cursor-pointer": canExpand() }}
             onClick={toggle}
           >
             <div ref={observe}>
@@ -102,12 +94,11 @@ export function UserMessageDisplay(props: { message: UserMessage; parts: readonl
             <button
               type="button"
               data-slot="user-message-expand"
-              class="text-xs text-(--text-weak)"
               aria-label={i18n.t(expanded() ? "ui.message.collapse" : "ui.message.expand")}
               aria-expanded={expanded()}
               onClick={toggle}
             >
-              <Icon name={expanded() ? "collapse" : "expand"} size="small" />
+              <Icon name="chevron-down" size="small" />
             </button>
           </Show>
           <CopyButton slot="user-message-copy-wrapper" text={text} />

@@ -102,7 +102,7 @@ export function SessionTurn(props: SessionTurnProps) {
               <div
                 data-slot="session-turn-message-container"
                 data-message={user().id}
-                class={`flex flex-col gap-3 ${props.classes?.container ?? ""}`}
+                class={props.classes?.container}
               >
                 <Show
                   when={turn.shellPart()}
@@ -116,8 +116,6 @@ export function SessionTurn(props: SessionTurnProps) {
                       <div
                         ref={observeSticky}
                         data-slot="session-turn-sticky"
-                        class="sticky z-10 flex flex-col gap-1 bg-(--background-stronger) pb-1"
-                        style={{ top: "var(--session-title-height, 0px)" }}
                       >
                         <div data-slot="session-turn-message-content">
                           <Message message={user()} parts={turn.otherParts()} />
@@ -158,7 +156,7 @@ export function SessionTurn(props: SessionTurnProps) {
                                 <span data-slot="session-turn-status-text">{triggerText()}</span>
                               </Show>
                               <Show when={duration()}>
-                                <span class="text-(--text-weak)">· {duration()}</span>
+                                <span data-slot="session-turn-duration">· {duration()}</span>
                               </Show>
                             </Button>
                           </div>
@@ -167,7 +165,6 @@ export function SessionTurn(props: SessionTurnProps) {
                       <Show when={props.stepsExpanded && turn.assistants().length > 0}>
                         <div
                           data-slot="session-turn-collapsible-content-inner"
-                          class="flex flex-col gap-3"
                           aria-hidden={turn.working() ? "true" : undefined}
                         >
                           <For each={turn.assistants()}>
@@ -186,17 +183,17 @@ export function SessionTurn(props: SessionTurnProps) {
                         </div>
                       </Show>
                       <Show when={turn.answered().length > 0}>
-                        <div data-slot="session-turn-answered-question-parts" class="flex flex-col gap-2">
+                        <div data-slot="session-turn-answered-question-parts">
                           <For each={turn.answered()}>
                             {(entry) => <Part part={entry.part} message={entry.message} />}
                           </For>
                         </div>
                       </Show>
                       <Show when={showResponse()}>
-                        <div data-slot="session-turn-summary-section" class="flex flex-col gap-1">
+                        <div data-slot="session-turn-summary-section">
                           <div data-slot="session-turn-summary-header">
-                            <div data-slot="session-turn-summary-title-row" class="flex items-center justify-between">
-                              <h3 data-slot="session-turn-summary-title" class="text-xs font-medium text-(--text-weak)">
+                            <div data-slot="session-turn-summary-title-row">
+                              <h3 data-slot="session-turn-summary-title">
                                 {i18n.t("ui.sessionTurn.summary.response")}
                               </h3>
                               <CopyButton slot="session-turn-response-copy-wrapper" text={responseText} />
@@ -238,8 +235,9 @@ function ErrorCard(props: { text: string }) {
     <div
       data-component="card"
       data-variant="error"
+      data-slot="error-card"
       role="alert"
-      class="error-card rounded-md border border-(--border-critical-base) px-3 py-2 text-sm whitespace-pre-wrap break-words"
+      class="error-card"
     >
       {props.text}
     </div>
