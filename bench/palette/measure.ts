@@ -1,6 +1,7 @@
 // The in-page measurement, shared by both browsers: a six-letter query typed one letter at a time
 // into the open palette; for each letter, the time from the input to the frame after the list's
-// last change for it (the list is settled when two frames pass without a change).
+// last change for it (the list is settled when its items have arrived, it is no longer
+// aria-busy, and two frames pass without a change).
 
 export const MEASURE_PALETTE = `
   const [query, rounds] = args
@@ -22,7 +23,7 @@ export const MEASURE_PALETTE = `
       let painted = 0
       let quiet = 0
       let seen = 0
-      while (quiet < 2 && performance.now() - start < 5000) {
+      while ((quiet < 2 || list.hasAttribute("aria-busy")) && performance.now() - start < 5000) {
         await frame()
         if (lastChange !== seen) {
           // Changed since the last frame: this frame painted it.
@@ -45,5 +46,5 @@ export const MEASURE_PALETTE = `
 export function summary(label: string, times: number[], rows: number): string {
   const sorted = [...times].sort((a, b) => a - b)
   const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * q))]!
-  return `${label}: ${times.length} key presses, p50 ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms, max ${sorted.at(-1)!.toFixed(1)} ms (targets p95 16 ms, max 50 ms); ${rows} rows shown for the full query`
+  return `${label}: ${times.length} key presses, p50 ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms, max ${sorted.at(-1)!.toFixed(1)} ms (targets p95 16 ms, max 50 ms); ${rows} rows drawn for the full query`
 }
