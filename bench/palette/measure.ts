@@ -1,6 +1,8 @@
 // The in-page measurement, shared by both browsers: a six-letter query typed one letter at a time
 // into the open palette; for each letter, the time from the input to the frame after the list's
-// last change for it (the list is settled when two frames pass without a change).
+// last change for it (the list is settled when its items have arrived, it is no longer
+// aria-busy, and two frames pass without a change). Idle frames are timed alongside in the same
+// run: a key press cannot be painted sooner than the next frame, and a loaded machine delays frames.
 
 export const MEASURE_PALETTE = `
   const [query, rounds] = args
@@ -11,6 +13,12 @@ export const MEASURE_PALETTE = `
   let lastChange = 0
   new MutationObserver(() => (lastChange = performance.now())).observe(list, { childList: true, subtree: true, characterData: true, attributes: true })
   const times = []
+  const idle = []
+  for (let index = 0; index < 30; index++) {
+    const start = performance.now()
+    await frame()
+    idle.push(performance.now() - start)
+  }
   let rows = 0
   for (let round = 0; round < rounds; round++) {
     for (let length = 1; length <= query.length; length++) {
@@ -22,7 +30,7 @@ export const MEASURE_PALETTE = `
       let painted = 0
       let quiet = 0
       let seen = 0
-      while (quiet < 2 && performance.now() - start < 5000) {
+      while ((quiet < 2 || list.hasAttribute("aria-busy")) && performance.now() - start < 5000) {
         await frame()
         if (lastChange !== seen) {
           // Changed since the last frame: this frame painted it.
@@ -39,11 +47,27 @@ export const MEASURE_PALETTE = `
     await frame()
     await frame()
   }
-  return { times, rows }
+  return { times, idle, rows }
 `
 
-export function summary(label: string, times: number[], rows: number): string {
+export interface PaletteTimes {
+  times: number[]
+  idle: number[]
+  rows: number
+}
+
+function quantiles(times: number[]) {
   const sorted = [...times].sort((a, b) => a - b)
   const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * q))]!
-  return `${label}: ${times.length} key presses, p50 ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms, max ${sorted.at(-1)!.toFixed(1)} ms (targets p95 16 ms, max 50 ms); ${rows} rows shown for the full query`
+  return { p50: at(0.5), p95: at(0.95), max: sorted.at(-1)! }
+}
+
+export function summary(label: string, result: PaletteTimes): string {
+  const press = quantiles(result.times)
+  const idle = quantiles(result.idle)
+  return (
+    `${label}: ${result.times.length} key presses, p50 ${press.p50.toFixed(1)} ms, p95 ${press.p95.toFixed(1)} ms, max ${press.max.toFixed(1)} ms ` +
+    `(targets p95 16 ms, max 50 ms); an idle frame in the same run: p50 ${idle.p50.toFixed(1)} ms, p95 ${idle.p95.toFixed(1)} ms; ` +
+    `${result.rows} rows drawn for the full query`
+  )
 }

@@ -10,7 +10,7 @@ import { build, preview } from "vite"
 import { it } from "vitest"
 import { launchChromium } from "../../tests/browser/chromium"
 import { freePort, larkspanBinary, launchApp, waitOnPage } from "../../tests/e2e/harness"
-import { MEASURE_PALETTE, summary } from "./measure"
+import { MEASURE_PALETTE, type PaletteTimes, summary } from "./measure"
 
 const QUERY = "comman"
 const ROUNDS = Number(process.env.LARKSPAN_PALETTE_ROUNDS ?? 10)
@@ -29,10 +29,10 @@ it("key press to painted list, on the commands fixture in Chromium", async () =>
     await page.locator("[data-component=dialog-select-file] [data-slot=list-search-input]").waitFor()
     const body = `return (async (args) => { ${MEASURE_PALETTE} })(arguments[0])`
     const result = await page.evaluate(
-      ([source, args]) => new Function(source)(args) as Promise<{ times: number[]; rows: number }>,
+      ([source, args]) => new Function(source)(args) as Promise<PaletteTimes>,
       [body, [QUERY, ROUNDS]] as const,
     )
-    console.log(summary("Chromium", result.times, result.rows))
+    console.log(summary("Chromium", result))
   } finally {
     await chromium.close()
     await server.close()
@@ -74,14 +74,14 @@ it("key press to painted list, in the application with the stand-in", async () =
     })
     await waitOnPage(app, "return !!document.querySelector('[data-component=dialog-select-file] [data-slot=list-search-input]')", 10_000)
     // One round per driver script, for the same 30 s limit.
-    const times: number[] = []
-    let rows = 0
+    const all: PaletteTimes = { times: [], idle: [], rows: 0 }
     for (let round = 0; round < ROUNDS; round++) {
-      const result = await app.session.execute<{ times: number[]; rows: number }>(MEASURE_PALETTE, QUERY, 1)
-      times.push(...result.times)
-      rows = result.rows
+      const result = await app.session.execute<PaletteTimes>(MEASURE_PALETTE, QUERY, 1)
+      all.times.push(...result.times)
+      all.idle.push(...result.idle)
+      all.rows = result.rows
     }
-    console.log(summary("Application (WebKitGTK), the application's own commands only", times, rows))
+    console.log(summary("Application (WebKitGTK), the application's own commands only", all))
   } finally {
     await app.stop()
     rmSync(root, { recursive: true, force: true })

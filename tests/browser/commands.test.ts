@@ -98,6 +98,78 @@ describe("the palette", () => {
   })
 })
 
+describe("the palette with hundreds of matches", () => {
+  /** The drawn rows, the scroll area and the active row, as the page shows them. */
+  const state = () =>
+    page.evaluate(() => {
+      const scroll = document.querySelector<HTMLElement>("[data-component=dialog-select-file] [data-slot=list-scroll]")!
+      const box = scroll.getBoundingClientRect()
+      const active = scroll.querySelector<HTMLElement>("[data-slot=list-item][data-active]")
+      const shown = active?.getBoundingClientRect()
+      // Every point down the view's middle lies on a row or a header: no blank where rows are missing.
+      const gaps: number[] = []
+      const x = box.left + box.width / 2
+      for (let y = box.top + 2; y < box.bottom - 14; y += 8) {
+        const hit = document.elementFromPoint(x, y)
+        if (!hit?.closest("[data-slot=list-item], [data-slot=list-header]")) gaps.push(Math.round(y - box.top))
+      }
+      return {
+        drawn: scroll.querySelectorAll("[data-slot=list-item]").length,
+        scrollTop: scroll.scrollTop,
+        atEnd: scroll.scrollTop + scroll.clientHeight >= scroll.scrollHeight - 2,
+        scrollHeight: scroll.scrollHeight,
+        active: active?.dataset.key,
+        activeInView: !!shown && shown.top >= box.top - 1 && shown.bottom <= box.bottom + 1,
+        firstKey: scroll.querySelector<HTMLElement>("[data-slot=list-item]")?.dataset.key,
+        stuckOnTop: !!document.elementFromPoint(x, box.top + 2)?.closest("[data-slot=list-header][data-stuck]"),
+        gaps,
+      }
+    })
+
+  it("draws only the rows in view, and the arrows, the wheel and the headers reach every row", async () => {
+    await call("loadBench", 300, 200, 500)
+    await page.keyboard.press("Control+Shift+P")
+    await page.locator("[data-component=dialog-select-file] [data-slot=list-search-input]").waitFor()
+    await page.keyboard.type("comman")
+    const scroll = page.locator("[data-component=dialog-select-file] [data-slot=list-scroll]")
+    await expect.poll(() => scroll.getAttribute("aria-busy")).toBe(null)
+    await scroll.locator("[data-slot=list-header]").first().waitFor()
+
+    // 300 commands and 500 sessions match: the content is as tall as all of them, the page holds a few.
+    const top = await state()
+    expect(top.drawn).toBeLessThan(60)
+    expect(top.scrollHeight).toBeGreaterThan(800 * 30)
+    expect(top.active).toBe(top.firstKey)
+    expect(top.gaps).toEqual([])
+
+    // Up from the first row wraps to the last, which is drawn and brought into view.
+    await page.keyboard.press("ArrowUp")
+    await expect.poll(async () => (await state()).atEnd).toBe(true)
+    const end = await state()
+    expect(end).toMatchObject({ activeInView: true, gaps: [] })
+    expect(end.active).not.toBe(top.active)
+    expect(end.drawn).toBeLessThan(60)
+
+    // Down wraps back to the first row at the top; thirty more rows down keep the active row in view.
+    await page.keyboard.press("ArrowDown")
+    await expect.poll(async () => (await state()).scrollTop).toBe(0)
+    expect((await state()).active).toBe(top.active)
+    for (let step = 0; step < 30; step++) await page.keyboard.press("ArrowDown")
+    expect(await state()).toMatchObject({ activeInView: true, gaps: [] })
+
+    // The wheel into the middle: the rows there are drawn, and the header of their group sticks.
+    const box = (await scroll.boundingBox())!
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2)
+    await page.mouse.wheel(0, 12_000)
+    await expect.poll(async () => (await state()).scrollTop).toBeGreaterThan(10_000)
+    await expect.poll(async () => (await state()).gaps).toEqual([])
+    const middle = await state()
+    expect(middle.stuckOnTop).toBe(true)
+    expect(middle.drawn).toBeLessThan(60)
+    expect(middle.atEnd).toBe(false)
+  })
+})
+
 describe("the shortcut recorder", () => {
   it("takes keys before the dispatcher, and leaving mid-recording restores dispatch", async () => {
     await call("showKeybinds", true)

@@ -1,6 +1,7 @@
 // The Command context with the palette, the shortcut page and the release notes under their real
 // providers, over a fake server and in-memory store files, for browser tests of key handling.
 
+import "./fixture.css"
 import { Dialog, DialogProvider, useDialog } from "@larkspan/ui/dialog"
 import { MemoryRouter, Route, createMemoryHistory } from "@solidjs/router"
 import { createSignal, Show } from "solid-js"

@@ -228,4 +228,28 @@ describe("List", () => {
     expect(container.querySelector('[data-slot="list-empty-state"]')).toBeNull()
     expect(container.querySelector('[data-slot="list-group"] [data-slot="list-item-add"]')).toBeTruthy()
   })
+
+  it("draws a window of a long virtual list, with spacers for the rest, and selects a row reached by keys", () => {
+    const many = Array.from({ length: 500 }, (_, index) => `row ${index}`)
+    const onSelect = vi.fn()
+    const { container } = render(() => (
+      <List items={many} key={(x) => x} groupBy={(x) => (x.endsWith("7") ? "Sevens" : "Others")} virtual onSelect={onSelect}>
+        {(item) => item}
+      </List>
+    ))
+    const drawn = rows(container).length
+    expect(drawn).toBeGreaterThan(0)
+    expect(drawn).toBeLessThan(100)
+    expect(container.querySelectorAll('[data-slot="list-header"]')).toHaveLength(2)
+    // The spacers and the drawn rows add up to every row at the shared height.
+    const spacers = Array.from(container.querySelectorAll<HTMLElement>('[data-slot="list-spacer"]'), (spacer) =>
+      Number.parseFloat(spacer.style.height),
+    )
+    expect(spacers.reduce((sum, height) => sum + height, 0)).toBe((500 - drawn) * 32)
+
+    // Up from the first row wraps to the last, which was not drawn; Enter selects it.
+    fireEvent.keyDown(container.querySelector('[data-component="list"]')!, { key: "ArrowUp" })
+    fireEvent.keyDown(container.querySelector('[data-component="list"]')!, { key: "Enter" })
+    expect(onSelect).toHaveBeenCalledWith("row 497")
+  })
 })

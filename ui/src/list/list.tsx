@@ -13,8 +13,9 @@ import {
 } from "solid-js"
 import { Icon } from "../icon"
 import { ListEmpty } from "./list-empty"
-import { centreRow, findRow, markStuckHeaders } from "./list-scroll"
+import { centredOffset, centreRow, findRow, markStuckHeaders } from "./list-scroll"
 import { ListSearch, type ListSearchOptions } from "./list-search"
+import { DEFAULT_WINDOW, rowTop, type WindowGroup, type WindowMetrics, windowRanges } from "./list-window"
 import { type FilteredListOptions, useFilteredList } from "./use-filtered-list"
 
 export type { ListSearchOptions } from "./list-search"
@@ -49,6 +50,11 @@ export interface ListProps<T>
   divider?: boolean
   itemWrapper?: (item: T, row: JSX.Element) => JSX.Element
   ref?: (ref: ListRef) => void
+  /**
+   * Draws only the rows in view plus a margin, for lists of hundreds of rows. The rows must share
+   * one height; groups and their headers are always drawn.
+   */
+  virtual?: boolean
 }
 
 const NAVIGATION_WITH_SEARCH = new Set(["ArrowDown", "ArrowUp"])
@@ -79,6 +85,7 @@ export function List<T>(props: ListProps<T>) {
     "itemWrapper",
     "ref",
     "onKeyDown",
+    "virtual",
   ])
   const list = useFilteredList<T>(local)
   const [shown, setShown] = createSignal("")
@@ -90,6 +97,64 @@ export function List<T>(props: ListProps<T>) {
   const search = (): ListSearchOptions | undefined =>
     local.search === true ? {} : local.search ? local.search : undefined
   const currentKey = () => (local.current === undefined ? undefined : local.key(local.current))
+
+  // The virtual window: the sizes it is computed from, and where each key sits.
+  const [metrics, setMetrics] = createSignal<WindowMetrics>({
+    ...DEFAULT_WINDOW,
+    viewportHeight: typeof window === "undefined" ? 0 : window.innerHeight,
+  })
+  const shapes = createMemo((): WindowGroup[] =>
+    list.grouped().map((group) => ({ header: group.category !== "", rows: group.items.length })),
+  )
+  const ranges = createMemo(() => (local.virtual ? windowRanges(shapes(), metrics()) : undefined))
+  const places = createMemo(() => {
+    const map = new Map<string, { group: number; row: number }>()
+    if (!local.virtual) return map
+    list.grouped().forEach((group, index) => {
+      group.items.forEach((item, row) => map.set(local.key(item), { group: index, row }))
+    })
+    return map
+  })
+  const updateMetrics = (change: Partial<WindowMetrics>) => {
+    const previous = untrack(metrics)
+    const next = { ...previous, ...change }
+    const same = (Object.keys(change) as (keyof WindowMetrics)[]).every((name) => previous[name] === next[name])
+    if (!same) setMetrics(next)
+  }
+  const followScroll = (element: HTMLElement) => updateMetrics({ scrollTop: element.scrollTop })
+  /** Reads the rows' pitch, the headers' height and the view's height from the page. */
+  const measure = (element: HTMLElement) => {
+    const change: Partial<WindowMetrics> = { viewportHeight: element.clientHeight }
+    const rows = element.querySelectorAll<HTMLElement>('[data-slot="list-item"]')
+    const [first, second] = rows
+    if (first) {
+      const sameGroup = second && first.closest('[data-slot="list-items"]') === second.closest('[data-slot="list-items"]')
+      const pitch = sameGroup
+        ? second.getBoundingClientRect().top - first.getBoundingClientRect().top
+        : first.getBoundingClientRect().height
+      if (pitch > 0) change.rowHeight = pitch
+    }
+    const header = element.querySelector<HTMLElement>('[data-slot="list-header"]')
+    const group = header?.closest('[data-slot="list-group"]')
+    const items = group?.querySelector<HTMLElement>('[data-slot="list-items"]')
+    if (group && items) change.headerHeight = items.getBoundingClientRect().top - group.getBoundingClientRect().top
+    updateMetrics(change)
+  }
+  /** Centres a key's row, drawing it first when the list is virtual. */
+  const centreKey = (element: HTMLElement, key: string) => {
+    if (!local.virtual) {
+      const row = findRow(element, key)
+      if (row) centreRow(element, row)
+      return
+    }
+    const place = places().get(key)
+    if (!place) return
+    measure(element)
+    const sizes = untrack(metrics)
+    const top = rowTop(shapes(), sizes, place.group, place.row)
+    element.scrollTop = centredOffset(top, sizes.rowHeight, element.clientHeight, element.scrollHeight)
+    followScroll(element)
+  }
   const select = (item: T) => local.onSelect?.(item)
 
   const applyFilter = (text: string) => {
@@ -137,7 +202,9 @@ export function List<T>(props: ListProps<T>) {
       list.filter,
       () => {
         const element = scroll()
-        if (element) element.scrollTop = 0
+        if (!element) return
+        element.scrollTop = 0
+        if (local.virtual) followScroll(element)
       },
       { defer: true },
     ),
@@ -149,8 +216,7 @@ export function List<T>(props: ListProps<T>) {
       if (key === undefined) return
       const frame = requestAnimationFrame(() => {
         const element = scroll()
-        const row = element && findRow(element, key)
-        if (element && row) centreRow(element, row)
+        if (element) centreKey(element, key)
       })
       onCleanup(() => cancelAnimationFrame(frame))
     }),
@@ -164,12 +230,33 @@ export function List<T>(props: ListProps<T>) {
       const first = list.flat()[0]
       if (first !== undefined && key === local.key(first)) {
         element.scrollTop = 0
+        if (local.virtual) followScroll(element)
         return
       }
-      const row = findRow(element, key)
-      if (row) centreRow(element, row)
+      centreKey(element, key)
     }),
   )
+
+  // A virtual list follows its scroll offset and its size, and measures its rows once drawn.
+  createEffect(() => {
+    const element = scroll()
+    if (!element || !local.virtual) return
+    const onScroll = () => followScroll(element)
+    element.addEventListener("scroll", onScroll, { passive: true })
+    const observer = typeof ResizeObserver === "undefined" ? undefined : new ResizeObserver(() => measure(element))
+    observer?.observe(element)
+    onCleanup(() => {
+      element.removeEventListener("scroll", onScroll)
+      observer?.disconnect()
+    })
+  })
+  createEffect(() => {
+    const element = scroll()
+    if (!element || !local.virtual) return
+    list.grouped()
+    const frame = requestAnimationFrame(() => measure(element))
+    onCleanup(() => cancelAnimationFrame(frame))
+  })
 
   createEffect(() => {
     const element = scroll()
@@ -257,7 +344,7 @@ export function List<T>(props: ListProps<T>) {
           />
         )}
       </Show>
-      <div ref={setScroll} data-slot="list-scroll">
+      <div ref={setScroll} data-slot="list-scroll" aria-busy={list.loading() ? "true" : undefined}>
         <Show
           when={hasRows()}
           fallback={
@@ -274,20 +361,33 @@ export function List<T>(props: ListProps<T>) {
             {(category, groupIndex) => {
               const lastGroup = () => groupIndex() === list.grouped().length - 1
               const items = () => list.grouped().find((group) => group.category === category)?.items ?? []
+              const range = createMemo(() => ranges()?.[groupIndex()], undefined, {
+                equals: (a, b) => a?.start === b?.start && a?.end === b?.end,
+              })
+              const start = () => range()?.start ?? 0
+              const drawn = createMemo(() => {
+                const shown = range()
+                return shown ? items().slice(shown.start, shown.end) : items()
+              })
+              const spacer = (rows: () => number) => (
+                <div data-slot="list-spacer" aria-hidden="true" style={{ height: `${rows() * metrics().rowHeight}px` }} />
+              )
               return (
                 <div data-slot="list-group">
                   <Show when={category}>
                     <div data-slot="list-header">{category}</div>
                   </Show>
                   <div data-slot="list-items">
-                    <For each={items()}>
+                    <Show when={range()}>{spacer(start)}</Show>
+                    <For each={drawn()}>
                       {(item, index) => {
-                        const last = () => index() === items().length - 1
+                        const last = () => start() + index() === items().length - 1
                         return (
                           <Row item={item} dividerAfter={!last() || (lastGroup() && local.add !== undefined)} />
                         )
                       }}
                     </For>
+                    <Show when={range()}>{spacer(() => items().length - (range()?.end ?? 0))}</Show>
                     <Show when={lastGroup() && local.add}>
                       <AddRow />
                     </Show>

@@ -55,10 +55,13 @@ export function useFilteredList<T>(options: FilteredListOptions<T>): FilteredLis
   const [generation, setGeneration] = createSignal(0)
   const [active, setActive] = createSignal<string | undefined>()
 
-  const grouped = createMemo(() => {
+  // Matching apart from grouping: a grouping that changes with the caller's state (while new
+  // items are still on their way, say) regroups the matches without searching again.
+  const matched = createMemo(() => {
     const { items, filter } = loaded()
-    return groupItems(matchItems(items, filter, options), options)
+    return matchItems(items, filter, options)
   })
+  const grouped = createMemo(() => groupItems(matched(), options))
   const flat = createMemo(() => grouped().flatMap((group) => group.items))
   const keys = createMemo(() => flat().map((item) => options.key(item)))
   const activeItem = () => {

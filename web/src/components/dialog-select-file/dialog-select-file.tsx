@@ -158,6 +158,7 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
       <div data-component="dialog-select-file" class="flex max-h-[480px] min-h-0 flex-col">
         <List<PaletteItem>
           class="min-h-0 flex-1"
+          virtual
           items={items}
           key={(item) => item.id}
           filterKeys={["title", "description", "category"]}
