@@ -117,6 +117,12 @@ describe("the code view's clamp", () => {
     expect(clampCodeSelection(root, { start: 1, end: 2 }, 2)).toBeNull()
     expect(clampCodeSelection(root, null, 2)).toBeNull()
   })
+
+  it("keeps a line not drawn in a windowed view, within the file", () => {
+    const root = view({ additions: [{ line: 1, index: "0" }] }, "file")
+    expect(clampCodeSelection(root, { start: 900, end: 902 }, 5000, true)).toEqual({ start: 900, end: 902 })
+    expect(clampCodeSelection(root, { start: 4999, end: 5001 }, 5000, true)).toBeNull()
+  })
 })
 
 describe("lineCount", () => {

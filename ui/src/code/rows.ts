@@ -141,18 +141,20 @@ export function lineCount(contents: string): number {
 
 /**
  * The selection a code view may show: none for null, for lines outside the file or without a
- * row; a range across sides, or on a deletions side the view lacks, as a plain range.
+ * row; a range across sides, or on a deletions side the view lacks, as a plain range. A windowed
+ * view (`windowed`) draws only some rows, so there the file's line count alone decides.
  */
 export function clampCodeSelection(
   root: ParentNode,
   range: SelectedLineRange | null,
   lines: number,
+  windowed = false,
 ): SelectedLineRange | null {
   if (!range) return null
   const low = Math.min(range.start, range.end)
   const high = Math.max(range.start, range.end)
   if (low < 1 || high > lines) return null
-  for (const line of [range.start, range.end]) if (!root.querySelector(`[data-line="${line}"]`)) return null
+  if (!windowed) for (const line of [range.start, range.end]) if (!root.querySelector(`[data-line="${line}"]`)) return null
   if (range.endSide) return { start: range.start, end: range.end }
   if (range.side === "deletions" && !root.querySelector("[data-deletions]")) return { start: range.start, end: range.end }
   return range
