@@ -7,6 +7,7 @@ import {
   lineCount,
   lineFromPath,
   lineIndex,
+  outsideWindow,
   rowIndex,
 } from "./rows"
 import { makeView, unifiedRows } from "./test-fixture"
@@ -87,6 +88,15 @@ describe("rowIndex and fixSelection", () => {
     expect(fixSelection(view({ additions: unifiedRows() }), { start: 8, end: 40 })).toEqual({ kind: "clear" })
     cleanup?.()
     expect(fixSelection(view({ additions: [] }), { start: 8, end: 12 })).toEqual({ kind: "pending" })
+  })
+
+  it("orders ends beyond a windowed diff's drawn rows instead of clearing", () => {
+    // The window holds rows 4 to 19 of the change: lines 5 to 15.
+    const root = view({ additions: unifiedRows().slice(4, 20) })
+    expect([2, 30, 10].map((line) => outsideWindow(root, line, "additions"))).toEqual(["before", "after", undefined])
+    expect(fixSelection(root, { start: 30, end: 2 }, true)).toEqual({ kind: "range", range: { start: 2, end: 30 } })
+    expect(fixSelection(root, { start: 9, end: 40 }, true)).toEqual({ kind: "range", range: { start: 9, end: 40 } })
+    expect(fixSelection(root, { start: 9, end: 40 })).toEqual({ kind: "clear" })
   })
 
   it("uses the split index in the split layout", () => {

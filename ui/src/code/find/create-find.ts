@@ -4,7 +4,7 @@ import { type Accessor, createSignal, onCleanup, onMount } from "solid-js"
 import { clearHighlights, setHighlights, supportsHighlights } from "./highlights"
 import { getScrollParent, renderOverlay } from "./overlay"
 import { type FindHost, claimOpen, registerFindHost, releaseOpen, setActiveHost } from "./registry"
-import { findTextMatches, type TextMatch } from "../windowing"
+import { createTextSearch, type TextMatch, type TextSearch } from "../windowing"
 import { scanFindDrawn } from "./scan"
 
 export type FindMode = "highlights" | "overlay"
@@ -61,6 +61,7 @@ export function createFind(parts: FindViewParts): Find {
   let matches: Range[] = []
   /** The current match among `matches`; -1 while it is not drawn. */
   let currentRange = -1
+  let search: TextSearch | undefined
   let textMatches: { text: string; query: string; found: TextMatch[] } | undefined
   /** A windowed view scrolled to a match not drawn yet: show it once its row is drawn. */
   let revealPending = false
@@ -185,8 +186,9 @@ export function createFind(parts: FindViewParts): Find {
       currentRange = index()
       return
     }
+    if (search?.text !== whole) search = createTextSearch(whole)
     if (!textMatches || textMatches.text !== whole || textMatches.query !== query)
-      textMatches = { text: whole, query, found: findTextMatches(whole, query) }
+      textMatches = { text: whole, query, found: search.find(query) }
     const found = textMatches.found
     setCount(found.length)
     setIndex(Math.max(0, Math.min(wanted, found.length - 1)))

@@ -2,18 +2,20 @@
 
 import { textCells } from "../rows"
 
+/** Runs of ASCII capitals (lower-cased together), or one character outside ASCII. */
+const FOLDED = /[A-Z]+|[^\x00-\x7f]/gu
+
 /**
  * Lower-cases text one character at a time, keeping any character whose lower form has another
  * length ("İ" lower-cases to two code units), so that offsets in the folded text are offsets in the
  * original text.
  */
 export function foldCase(text: string): string {
-  let folded = ""
-  for (const character of text) {
-    const lower = character.toLowerCase()
-    folded += lower.length === character.length ? lower : character
-  }
-  return folded
+  return text.replace(FOLDED, (run) => {
+    if (run.charCodeAt(0) < 0x80) return run.toLowerCase()
+    const lower = run.toLowerCase()
+    return lower.length === run.length ? lower : run
+  })
 }
 
 /** Start offsets of the query in the text, case-insensitively, without overlaps. */
