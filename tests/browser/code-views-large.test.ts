@@ -97,3 +97,50 @@ describe("a 20,000-line file", () => {
     await page.keyboard.press("Escape")
   })
 })
+
+describe("5,000 changed lines of a 20,000-line file", () => {
+  let diffPage: Page
+  const diff = '[data-component="diff"]'
+  const diffLines = (attribute: string) =>
+    diffPage
+      .locator(`${diff} [data-content] [${attribute}]`)
+      .evaluateAll((rows) => rows.map((row) => Number(row.getAttribute("data-line"))))
+
+  /** Scrolls until the row of a new-version line is drawn, correcting from the rows drawn each time. */
+  async function scrollDiffToLine(line: number) {
+    await diffPage.evaluate(async (wanted) => {
+      const root = document.querySelector('[data-component="diff"] diffs-container')?.shadowRoot
+      let top = wanted * 32
+      for (let attempt = 0; attempt < 30; attempt++) {
+        window.scrollTo(0, top)
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+        const row = root?.querySelector(`[data-content] [data-line="${wanted}"]`)
+        if (row) return row.scrollIntoView({ block: "center" })
+        const drawn = [...(root?.querySelectorAll("[data-content] [data-line]") ?? [])].map((r) => Number(r.getAttribute("data-line")))
+        top += (wanted - (drawn.length > 0 ? Math.min(...drawn) : 0)) * 24
+      }
+      throw new Error(`line ${wanted} was never drawn`)
+    }, line)
+  }
+
+  beforeAll(async () => {
+    ;({ page: diffPage } = await openFixturePage(chromium(), `${inject("codeViewsUrl")}?big=20000&changes=5000`))
+    await diffPage.waitForFunction(() => window.codeViews?.rendered.diff === 1, undefined, { timeout: 60_000 })
+  })
+  afterAll(() => diffPage?.close())
+
+  it("draws rows near the viewport only, and a selection and comments over far lines as they come into view", async () => {
+    expect(await diffPage.locator(`${diff} [data-content] [data-line]`).count()).toBeLessThan(400)
+    // Lines 14000 and 14001 are unchanged: one row each, numbered alike on both sides.
+    await diffPage.evaluate(() => {
+      window.codeViews.setDiffSelection({ start: 14_001, end: 14_000 })
+      window.codeViews.setDiffCommented([{ start: 2, end: 14_000 }])
+    })
+    await scrollDiffToLine(14_000)
+    await expect.poll(() => diffLines("data-selected-line")).toEqual([14000, 14001])
+    const commented = await diffLines("data-comment-selected")
+    expect(commented.length).toBeGreaterThan(10)
+    expect(Math.max(...commented)).toBe(14000)
+    expect(await diffPage.locator(`${diff} [data-content] [data-line]`).count()).toBeLessThan(400)
+  })
+})
