@@ -30,12 +30,17 @@ const CLICK_UNTIL = (selector: string, predicate: string) => `
 
 const took = (app: RunningApp) => waitOnPage<number>(app, "return window.__fileTabBench?.took", 300_000)
 
+// A large file draws rows beyond the view's edges too: any drawn row inside the view counts.
 const VISIBLE_LINES = `(() => {
   const content = document.querySelector('[data-component=file-tab-content]')
-  const row = ${shadow}?.querySelector('[data-content] [data-line]')
-  if (!content || !row) return false
-  const box = row.getBoundingClientRect(), view = content.getBoundingClientRect()
-  return box.bottom > view.top && box.top < view.bottom
+  const rows = ${shadow}?.querySelectorAll('[data-content] [data-line]')
+  if (!content || !rows) return false
+  const view = content.getBoundingClientRect()
+  for (const row of rows) {
+    const box = row.getBoundingClientRect()
+    if (box.bottom > view.top && box.top < view.bottom) return true
+  }
+  return false
 })()`
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!

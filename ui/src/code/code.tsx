@@ -137,18 +137,20 @@ export function Code<A = undefined>(props: CodeProps<A>) {
     virtualizer = undefined
   }
 
-  createEffect(
-    on([options, windowed], ([current, large]) => {
-      dropRenderer()
-      const settings = current as FileOptions<A, undefined>
-      if (!large) {
-        renderer = new File<A>(settings, getWorkerPool("unified"))
-        return
-      }
-      virtualizer = new Virtualizer({ overscrollSize: OVERSCROLL })
-      renderer = new VirtualizedFile<A>(settings, virtualizer, WINDOW_METRICS, getWorkerPool("unified"))
-    }),
-  )
+  const createRenderer = (large: boolean) => {
+    dropRenderer()
+    const settings = options() as FileOptions<A, undefined>
+    if (!large) {
+      renderer = new File<A>(settings, getWorkerPool("unified"))
+      return
+    }
+    virtualizer = new Virtualizer({ overscrollSize: OVERSCROLL })
+    renderer = new VirtualizedFile<A>(settings, virtualizer, WINDOW_METRICS, getWorkerPool("unified"))
+  }
+
+  // A plain file keeps its renderer across new contents. A windowed one gets a new renderer for
+  // each: its scroller watches the element it was first drawn into.
+  createEffect(on([options, windowed], ([, large]) => createRenderer(large)))
 
   createEffect(() => {
     const file = { name: local.file.name, contents: contents(), cacheKey: local.file.cacheKey ?? checksum(contents()) }
@@ -158,6 +160,8 @@ export function Code<A = undefined>(props: CodeProps<A>) {
     tracker.stop()
     drawnFully = false
     container.replaceChildren()
+    if (windowed()) createRenderer(true)
+    if (!renderer) return
     if (virtualizer) {
       // The windowed renderer measures its place in the scroller as it connects: it is put in
       // the page first, and the scroller is the view's nearest scrolling ancestor or the window.
