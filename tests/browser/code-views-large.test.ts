@@ -98,6 +98,18 @@ describe("a 20,000-line file", () => {
   })
 })
 
+describe("new contents of a large file", () => {
+  it("draws the new text's rows as the page scrolls", async () => {
+    await page.evaluate((lines) => {
+      window.codeViews.setCodeContents(Array.from({ length: lines }, (_, index) => `const renamed${index + 1} = ${index}`).join("\n"))
+    }, LINES)
+    await expect.poll(() => page.evaluate(() => window.codeViews.rendered.code), { timeout: 30_000 }).toBe(2)
+    const row = await scrollToLine(17_001)
+    expect(await row.textContent()).toContain("renamed17001")
+    expect(await rowsInPage()).toBeLessThan(400)
+  })
+})
+
 describe("5,000 changed lines of a 20,000-line file", () => {
   let diffPage: Page
   const diff = '[data-component="diff"]'
