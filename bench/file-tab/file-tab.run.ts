@@ -77,7 +77,7 @@ it("file tab and tree in the application", async () => {
       await new Promise((r) => setTimeout(r, 300))
       await app.session.execute(CLICK_UNTIL('[data-slot=file-tree-node][data-path="small.ts"]', `${shadow}?.textContent.includes("small")`))
       await took(app)
-      await app.session.execute(CLICK_UNTIL('[data-slot=session-files-tabs] [data-tab="file://big.ts"]', VISIBLE_LINES))
+      await app.session.execute(CLICK_UNTIL('[data-slot=sortable-tab][data-tab="file://big.ts"] [data-slot=tabs-trigger]', VISIBLE_LINES))
       reopen.push(await took(app))
       restoreFrames.push(
         await app.session.execute<number>(`
@@ -96,7 +96,7 @@ it("file tab and tree in the application", async () => {
     )
     const expand = await took(app)
     const frames = await app.session.execute<number[]>(`
-      const tree = document.querySelector('[data-slot=session-files-tree]')
+      const tree = document.querySelector('[data-slot=session-side-panel-tree] > .overflow-auto')
       const gaps = []
       let last = performance.now()
       for (let frame = 0; frame < 240; frame++) {
