@@ -1,7 +1,8 @@
-// A 20,000-line file in `Code` and 5,000 changed lines in `Diff` (unified and split), in Debian's
-// Chromium and in the real application (its test build packs the fixture page). Per case: mount to
-// the first drawn lines, to onRendered and to highlighting; the longest frame gap while mounting
-// (and the longest task where the web view reports long tasks); frame times while scrolling.
+// A 20,000-line file in `Code` (beside the largest file drawn whole, for scale) and 5,000 changed
+// lines in `Diff` (unified and split), in Debian's Chromium and in the real application (its test
+// build packs the fixture page). Per case: mount to the first drawn lines, to onRendered and to
+// highlighting; the longest frame gap while mounting (and the longest task where the web view
+// reports long tasks); frame times while scrolling.
 // Run: LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/code-views/vitest.config.ts
 import { fileURLToPath } from "node:url"
 import { chromium as playwright } from "playwright-core"
@@ -11,7 +12,10 @@ import { CHROMIUM } from "../../tests/browser/chromium"
 import { launchApp, waitOnPage } from "../../tests/e2e/harness"
 
 const FIXTURE_CONFIG = fileURLToPath(new URL("../../tests/browser/code-views/vite.config.ts", import.meta.url))
+// The 1,999-line file is the largest drawn whole; beside it, the windowed 20,000-line file's
+// figures read as a ratio within one run on a loaded machine.
 const CASES = [
+  { name: "file, 1,999 lines (whole)", query: "?big=1999" },
   { name: "file, 20,000 lines", query: "?big=20000" },
   { name: "diff, 5,000 changes, unified", query: "?big=20000&changes=5000" },
   { name: "diff, 5,000 changes, split", query: "?big=20000&changes=5000&style=split" },

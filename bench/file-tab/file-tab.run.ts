@@ -30,12 +30,17 @@ const CLICK_UNTIL = (selector: string, predicate: string) => `
 
 const took = (app: RunningApp) => waitOnPage<number>(app, "return window.__fileTabBench?.took", 300_000)
 
+// A large file draws rows beyond the view's edges too: any drawn row inside the view counts.
 const VISIBLE_LINES = `(() => {
   const content = document.querySelector('[data-component=file-tab-content]')
-  const row = ${shadow}?.querySelector('[data-content] [data-line]')
-  if (!content || !row) return false
-  const box = row.getBoundingClientRect(), view = content.getBoundingClientRect()
-  return box.bottom > view.top && box.top < view.bottom
+  const rows = ${shadow}?.querySelectorAll('[data-content] [data-line]')
+  if (!content || !rows) return false
+  const view = content.getBoundingClientRect()
+  for (const row of rows) {
+    const box = row.getBoundingClientRect()
+    if (box.bottom > view.top && box.top < view.bottom) return true
+  }
+  return false
 })()`
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!
@@ -72,7 +77,7 @@ it("file tab and tree in the application", async () => {
       await new Promise((r) => setTimeout(r, 300))
       await app.session.execute(CLICK_UNTIL('[data-slot=file-tree-node][data-path="small.ts"]', `${shadow}?.textContent.includes("small")`))
       await took(app)
-      await app.session.execute(CLICK_UNTIL('[data-slot=session-files-tabs] [data-tab="file://big.ts"]', VISIBLE_LINES))
+      await app.session.execute(CLICK_UNTIL('[data-slot=sortable-tab][data-tab="file://big.ts"] [data-slot=tabs-trigger]', VISIBLE_LINES))
       reopen.push(await took(app))
       restoreFrames.push(
         await app.session.execute<number>(`
@@ -91,7 +96,7 @@ it("file tab and tree in the application", async () => {
     )
     const expand = await took(app)
     const frames = await app.session.execute<number[]>(`
-      const tree = document.querySelector('[data-slot=session-files-tree]')
+      const tree = document.querySelector('[data-slot=session-side-panel-tree] > .overflow-auto')
       const gaps = []
       let last = performance.now()
       for (let frame = 0; frame < 240; frame++) {

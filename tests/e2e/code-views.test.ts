@@ -109,4 +109,31 @@ describe("code views in the real window", () => {
     await new Promise((resolve) => setTimeout(resolve, 300))
     await screenshot(app, "code-views-dark")
   })
+
+  it("draws a 20,000-line file in a window of rows, and finds and shows a match far down", async () => {
+    await app.session.command("POST", "/url", { url: `${FIXTURE}?big=20000` })
+    await waitOnPage(app, "return window.codeViews?.rendered.code === 1", 60_000)
+    const shadow = `document.querySelector('[data-component="code"] diffs-container').shadowRoot`
+    const drawnRows = () => app.session.execute<number>(`return ${shadow}.querySelectorAll('[data-content] [data-line]').length`)
+    expect(await drawnRows()).toBeLessThan(400)
+
+    await app.session.execute(`document.querySelector('[data-component="code"]').focus()`)
+    await pressWithControl(app.session, "f")
+    await waitOnPage(app, `return document.activeElement?.getAttribute("data-slot") === "code-find-input"`, 5_000)
+    await type("value1999\uE007")
+    const counter = `return document.querySelector('[data-slot="code-find-count"]')?.textContent`
+    expect(await waitOnPage(app, `${counter} === "2/10" && "2/10"`, 10_000)).toBe("2/10")
+    // Line 19991 was not drawn when the search began: the view scrolled to it and drew it.
+    const shown = await waitOnPage<boolean>(
+      app,
+      `const row = ${shadow}.querySelector('[data-content] [data-line="19991"]')
+       if (!row || !row.querySelector('span[style*="--syntax"]')) return false
+       const box = row.getBoundingClientRect()
+       return box.top >= 0 && box.bottom <= window.innerHeight`,
+      30_000,
+    )
+    expect(shown).toBe(true)
+    expect(await drawnRows()).toBeLessThan(400)
+    await screenshot(app, "code-views-large-find")
+  })
 })

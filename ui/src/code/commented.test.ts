@@ -40,6 +40,18 @@ describe("commented lines", () => {
     expect(made.root.querySelector('[data-gutter-buffer="annotation"]')!.hasAttribute("data-comment-selected")).toBe(true)
   })
 
+  it("marks the drawn part of a range reaching beyond a windowed diff's rows", () => {
+    const made = makeView({ additions: unifiedRows().slice(4, 20) })
+    remove = made.remove
+    const lines = (ranges: { start: number; end: number }[]) => {
+      markDiffComments(made.root, ranges, true)
+      return marked(made.root, "[data-content] > [data-line]")
+    }
+    expect(lines([{ start: 2, end: 6 }])).toEqual(["5", "6"])
+    expect(lines([{ start: 90, end: 14 }])).toEqual(["14", "15"])
+    expect(lines([{ start: 1, end: 3 }])).toEqual([])
+  })
+
   it("marks a range from deletions to additions across the change", () => {
     const made = makeView({ additions: unifiedRows() })
     remove = made.remove

@@ -1,7 +1,7 @@
 // Marks the rows that carry line comments with `data-comment-selected`. The renderer draws each
 // code column as a number group and a text group; both get the mark.
 
-import { isSplit, lineIndex, rowIndex } from "./rows"
+import { isSplit, lineIndex, rowPosition } from "./rows"
 import type { SelectedLineRange } from "./types"
 
 const MARK = "data-comment-selected"
@@ -29,16 +29,19 @@ function rowGroups(column: Element): Element[] {
   return groups.length > 0 ? groups : [column]
 }
 
-/** Diff: every row whose index lies in a range's rows, in each code column; unplaceable ranges are skipped. */
-export function markDiffComments(root: ParentNode, ranges: readonly SelectedLineRange[]) {
+/**
+ * Diff: every row whose index lies in a range's rows, in each code column; unplaceable ranges are
+ * skipped. A windowed view (`windowed`) marks the drawn part of a range that reaches beyond its rows.
+ */
+export function markDiffComments(root: ParentNode, ranges: readonly SelectedLineRange[], windowed = false) {
   clearMarks(root)
   const split = isSplit(root)
   const groups = Array.from(root.querySelectorAll("[data-code]")).flatMap(rowGroups)
   for (const range of ranges) {
     const startSide = range.side ?? "additions"
     const endSide = range.endSide ?? startSide
-    const first = rowIndex(root, range.start, startSide)
-    const last = range.start === range.end && startSide === endSide ? first : rowIndex(root, range.end, endSide)
+    const first = rowPosition(root, range.start, startSide, windowed)
+    const last = range.start === range.end && startSide === endSide ? first : rowPosition(root, range.end, endSide, windowed)
     if (first === undefined || last === undefined) continue
     const low = Math.min(first, last)
     const high = Math.max(first, last)

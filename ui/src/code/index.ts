@@ -1,6 +1,6 @@
 export { Code, type CodeFile, type CodeProps } from "./code"
 export { CodeComponent, DiffComponent } from "./context"
 export { createDefaultOptions, type DiffStyle, HOST_STYLE } from "./options"
-export { createPool, getWorkerPool, workerFactory } from "./pool"
+export { createPool, getWorkerPool, warmWorkerPool, workerFactory } from "./pool"
 export { applyScheme } from "./scheme"
 export { type FileSelection, type SelectedLineRange, type SelectionSide, selectionFromLines } from "./types"

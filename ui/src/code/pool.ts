@@ -35,3 +35,18 @@ export function getWorkerPool(diffStyle?: DiffStyle): WorkerPoolManager | undefi
   }
   return pool
 }
+
+/**
+ * Starts the page's pool for a diff style once the page is idle, before a view needs it: a view's
+ * first rows wait for the highlighter the pool loads. Returns a function that cancels the wait.
+ */
+export function warmWorkerPool(diffStyle?: DiffStyle): () => void {
+  if (typeof window === "undefined") return () => {}
+  const start = () => void getWorkerPool(diffStyle)
+  if (typeof window.requestIdleCallback === "function") {
+    const id = window.requestIdleCallback(start, { timeout: 2_000 })
+    return () => window.cancelIdleCallback(id)
+  }
+  const id = window.setTimeout(start, 500)
+  return () => window.clearTimeout(id)
+}

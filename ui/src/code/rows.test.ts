@@ -7,6 +7,7 @@ import {
   lineCount,
   lineFromPath,
   lineIndex,
+  outsideWindow,
   rowIndex,
 } from "./rows"
 import { makeView, unifiedRows } from "./test-fixture"
@@ -89,6 +90,15 @@ describe("rowIndex and fixSelection", () => {
     expect(fixSelection(view({ additions: [] }), { start: 8, end: 12 })).toEqual({ kind: "pending" })
   })
 
+  it("orders ends beyond a windowed diff's drawn rows instead of clearing", () => {
+    // The window holds rows 4 to 19 of the change: lines 5 to 15.
+    const root = view({ additions: unifiedRows().slice(4, 20) })
+    expect([2, 30, 10].map((line) => outsideWindow(root, line, "additions"))).toEqual(["before", "after", undefined])
+    expect(fixSelection(root, { start: 30, end: 2 }, true)).toEqual({ kind: "range", range: { start: 2, end: 30 } })
+    expect(fixSelection(root, { start: 9, end: 40 }, true)).toEqual({ kind: "range", range: { start: 9, end: 40 } })
+    expect(fixSelection(root, { start: 9, end: 40 })).toEqual({ kind: "clear" })
+  })
+
   it("uses the split index in the split layout", () => {
     const root = view({
       deletions: [{ line: 1, index: "0,0" }, { line: 2, type: "change-deletion", index: "1,1" }],
@@ -116,6 +126,12 @@ describe("the code view's clamp", () => {
     const root = view({ additions: [{ line: 1, index: "0" }] }, "file")
     expect(clampCodeSelection(root, { start: 1, end: 2 }, 2)).toBeNull()
     expect(clampCodeSelection(root, null, 2)).toBeNull()
+  })
+
+  it("keeps a line not drawn in a windowed view, within the file", () => {
+    const root = view({ additions: [{ line: 1, index: "0" }] }, "file")
+    expect(clampCodeSelection(root, { start: 900, end: 902 }, 5000, true)).toEqual({ start: 900, end: 902 })
+    expect(clampCodeSelection(root, { start: 4999, end: 5001 }, 5000, true)).toBeNull()
   })
 })
 

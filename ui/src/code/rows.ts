@@ -67,6 +67,41 @@ export function rowIndex(root: ParentNode, line: number, side: SelectionSide): n
   return undefined
 }
 
+/** A row's line number on a side: its own number on its own side, else its other-side number. */
+function lineOnSide(row: Element, side: SelectionSide): number | undefined {
+  const text = findSide(row) === side ? row.getAttribute("data-line") : row.getAttribute("data-alt-line")
+  const line = text === null ? Number.NaN : Number.parseInt(text, 10)
+  return Number.isNaN(line) ? undefined : line
+}
+
+/**
+ * Where a line stands against the rows a windowed view has drawn: before or after them, or
+ * undefined when the drawn rows span it (or none are drawn on its side).
+ */
+export function outsideWindow(root: ParentNode, line: number, side: SelectionSide): "before" | "after" | undefined {
+  let low = Number.POSITIVE_INFINITY
+  let high = Number.NEGATIVE_INFINITY
+  for (const row of rowsOf(root)) {
+    const number = lineOnSide(row, side)
+    if (number === undefined) continue
+    if (number < low) low = number
+    if (number > high) high = number
+  }
+  if (low > high) return undefined
+  return line < low ? "before" : line > high ? "after" : undefined
+}
+
+/**
+ * The row index of a line, or for a windowed view a line outside the drawn rows as -Infinity
+ * (before them) or Infinity (after them). Undefined for a line the view lacks.
+ */
+export function rowPosition(root: ParentNode, line: number, side: SelectionSide, windowed: boolean): number | undefined {
+  const index = rowIndex(root, line, side)
+  if (index !== undefined || !windowed) return index
+  const place = outsideWindow(root, line, side)
+  return place === "before" ? Number.NEGATIVE_INFINITY : place === "after" ? Number.POSITIVE_INFINITY : undefined
+}
+
 export type FixedSelection =
   | { kind: "range"; range: SelectedLineRange }
   | { kind: "pending" }
@@ -74,13 +109,15 @@ export type FixedSelection =
 
 /**
  * Normalises a diff selection against the rows on screen: a missing end clears it (or leaves it
- * pending while nothing is drawn yet); a range drawn bottom-up is turned round, sides and all.
+ * pending while nothing is drawn yet); a range drawn bottom-up is turned round, sides and all. In a
+ * windowed view (`windowed`) an end beyond the drawn rows is not missing: it is ordered as before
+ * or after them.
  */
-export function fixSelection(root: ParentNode, range: SelectedLineRange): FixedSelection {
+export function fixSelection(root: ParentNode, range: SelectedLineRange, windowed = false): FixedSelection {
   const startSide = range.side ?? "additions"
   const endSide = range.endSide ?? startSide
-  const startRow = rowIndex(root, range.start, startSide)
-  const endRow = rowIndex(root, range.end, endSide)
+  const startRow = rowPosition(root, range.start, startSide, windowed)
+  const endRow = rowPosition(root, range.end, endSide, windowed)
   if (startRow === undefined || endRow === undefined) {
     return rowsOf(root).length === 0 ? { kind: "pending" } : { kind: "clear" }
   }
@@ -141,18 +178,20 @@ export function lineCount(contents: string): number {
 
 /**
  * The selection a code view may show: none for null, for lines outside the file or without a
- * row; a range across sides, or on a deletions side the view lacks, as a plain range.
+ * row; a range across sides, or on a deletions side the view lacks, as a plain range. A windowed
+ * view (`windowed`) draws only some rows, so there the file's line count alone decides.
  */
 export function clampCodeSelection(
   root: ParentNode,
   range: SelectedLineRange | null,
   lines: number,
+  windowed = false,
 ): SelectedLineRange | null {
   if (!range) return null
   const low = Math.min(range.start, range.end)
   const high = Math.max(range.start, range.end)
   if (low < 1 || high > lines) return null
-  for (const line of [range.start, range.end]) if (!root.querySelector(`[data-line="${line}"]`)) return null
+  if (!windowed) for (const line of [range.start, range.end]) if (!root.querySelector(`[data-line="${line}"]`)) return null
   if (range.endSide) return { start: range.start, end: range.end }
   if (range.side === "deletions" && !root.querySelector("[data-deletions]")) return { start: range.start, end: range.end }
   return range

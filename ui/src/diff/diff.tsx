@@ -1,9 +1,17 @@
 // The change between two versions of a file, drawn by the renderer into a shadow root, with line
 // selection and commented lines.
 
-import { type DiffLineAnnotation, FileDiff, type FileDiffOptions, processFile } from "@pierre/diffs"
+import {
+  type DiffLineAnnotation,
+  FileDiff,
+  type FileDiffOptions,
+  processFile,
+  VirtualizedFileDiff,
+  Virtualizer,
+} from "@pierre/diffs"
 import { createEffect, createMemo, createSignal, type JSX, on, onCleanup, onMount, splitProps } from "solid-js"
 import { markDiffComments } from "../code/commented"
+import { getScrollParent } from "../code/find/overlay"
 import { installViewEffects } from "../code/view-effects"
 import { createDefaultOptions, type DiffStyle, HOST_STYLE } from "../code/options"
 import { getWorkerPool } from "../code/pool"
@@ -12,6 +20,7 @@ import { fixSelection, rowsOf } from "../code/rows"
 import { applyScheme } from "../code/scheme"
 import type { FileVersion, SelectedLineRange } from "../code/types"
 import { checksum } from "../text/checksum"
+import { isLargeChange, OVERSCROLL, WINDOW_METRICS } from "../code/windowing"
 import { unifiedPatch } from "./line-diff"
 
 export interface DiffProps<A = undefined>
@@ -62,8 +71,8 @@ type FileInput = { name: string; contents: string; cacheKey?: string }
  * What the renderer draws: the two versions (it diffs them itself), or for large files the change
  * already computed, with both versions attached so collapsed lines can still be expanded.
  */
-function renderInput(oldFile: FileInput, newFile: FileInput) {
-  if (countLines(oldFile.contents) + countLines(newFile.contents) <= LARGE_DIFF_LINES) return { oldFile, newFile }
+function renderInput(oldFile: FileInput, newFile: FileInput, lines: number) {
+  if (lines <= LARGE_DIFF_LINES) return { oldFile, newFile }
   const cacheKey = oldFile.cacheKey && newFile.cacheKey ? `fast:${oldFile.cacheKey}:${newFile.cacheKey}` : undefined
   const fileDiff = processFile(unifiedPatch(newFile.name, oldFile.contents, newFile.contents, oldFile.name), {
     oldFile,
@@ -93,6 +102,9 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
   const [local, settings] = splitProps(props, OWN_PROPS)
   let host: HTMLDivElement | undefined
   let renderer: FileDiff<A> | undefined
+  let virtualizer: Virtualizer | undefined
+  /** Whether the current change is drawn in a window around the viewport. */
+  let windowed = false
   let remembered: SelectedLineRange | null = null
   let pending: SelectedLineRange | null = null
   let commentFrame: number | undefined
@@ -109,7 +121,7 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
       return
     }
     const shadow = root()
-    const fixed = shadow ? fixSelection(shadow, range) : ({ kind: "pending" } as const)
+    const fixed = shadow ? fixSelection(shadow, range, windowed) : ({ kind: "pending" } as const)
     if (fixed.kind === "pending") {
       pending = range
       return
@@ -124,8 +136,22 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
     commentFrame = requestAnimationFrame(() => {
       commentFrame = undefined
       const shadow = root()
-      if (shadow) markDiffComments(shadow, local.commentedLines ?? [])
+      if (shadow) markDiffComments(shadow, local.commentedLines ?? [], windowed)
     })
+  }
+
+  // A windowed change draws other rows as it scrolls: a selection given before its rows were drawn
+  // and the commented marks follow each pass.
+  const afterEveryDraw = () => {
+    if (pending && windowed) setSelectedLines(pending)
+    applyCommentedLines()
+  }
+
+  const dropRenderer = () => {
+    renderer?.cleanUp()
+    renderer = undefined
+    virtualizer?.cleanUp()
+    virtualizer = undefined
   }
 
   const options = createMemo(() => {
@@ -137,7 +163,7 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
       enableLineSelection: local.enableLineSelection === true,
       onLineSelected: (range: SelectedLineRange | null) => local.onLineSelected?.(range),
       onLineSelectionEnd: (range: SelectedLineRange | null) => local.onLineSelectionEnd?.(range),
-      onPostRender: applyCommentedLines,
+      onPostRender: afterEveryDraw,
     }
     if (narrow()) merged.disableLineNumbers = true
     return merged
@@ -149,11 +175,27 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
     const newFile = { name: local.after.name, contents: textOf(local.after), cacheKey: checksum(textOf(local.after)) }
     const annotations = local.annotations ?? []
     if (!host) return
-    renderer?.cleanUp()
+    dropRenderer()
     tracker.stop()
-    renderer = new FileDiff<A>(current as FileDiffOptions<A, undefined>, getWorkerPool(current.diffStyle))
+    const oldLines = countLines(oldFile.contents)
+    const newLines = countLines(newFile.contents)
+    const input = renderInput(oldFile, newFile, oldLines + newLines)
+    const settings = current as FileDiffOptions<A, undefined>
+    const pool = getWorkerPool(current.diffStyle)
     host.replaceChildren()
-    renderer.render({ ...renderInput(oldFile, newFile), lineAnnotations: annotations, containerWrapper: host })
+    windowed = isLargeChange(oldLines, newLines)
+    if (windowed) {
+      // Put in the page before it renders: the windowed renderer measures its place in the scroller.
+      virtualizer = new Virtualizer({ overscrollSize: OVERSCROLL })
+      renderer = new VirtualizedFileDiff<A>(settings, virtualizer, WINDOW_METRICS, pool)
+      const fileContainer = document.createElement("diffs-container")
+      host.appendChild(fileContainer)
+      virtualizer.setup(getScrollParent(host) ?? document)
+      renderer.render({ ...input, lineAnnotations: annotations, fileContainer })
+    } else {
+      renderer = new FileDiff<A>(settings, pool)
+      renderer.render({ ...input, lineAnnotations: annotations, containerWrapper: host })
+    }
     applyScheme(host)
     tracker.start(
       (shadow) => rowsOf(shadow).length > 0,
@@ -183,8 +225,7 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
   onCleanup(() => {
     tracker.stop()
     if (commentFrame !== undefined) cancelAnimationFrame(commentFrame)
-    renderer?.cleanUp()
-    renderer = undefined
+    dropRenderer()
     remembered = null
     pending = null
   })

@@ -4,7 +4,8 @@ import { type Accessor, createSignal, onCleanup, onMount } from "solid-js"
 import { clearHighlights, setHighlights, supportsHighlights } from "./highlights"
 import { getScrollParent, renderOverlay } from "./overlay"
 import { type FindHost, claimOpen, registerFindHost, releaseOpen, setActiveHost } from "./registry"
-import { scanFind } from "./scan"
+import { createTextSearch, type TextMatch, type TextSearch } from "../windowing"
+import { scanFindDrawn } from "./scan"
 
 export type FindMode = "highlights" | "overlay"
 
@@ -12,6 +13,13 @@ export interface FindViewParts {
   host: () => HTMLElement | undefined
   root: () => ShadowRoot | null | undefined
   layer: () => HTMLElement | undefined
+  /**
+   * The whole text, when the view draws only the rows near the viewport: matches are then counted
+   * and stepped through in the text, and only the drawn ones are marked.
+   */
+  text?: () => string | undefined
+  /** Brings a line of the windowed view on screen; its rows are drawn on a later frame. */
+  revealLine?: (line: number) => void
 }
 
 export interface Find {
@@ -30,7 +38,7 @@ export interface Find {
   rerun: () => void
   /** After the renderer redrew the same rows (highlighting arrived): mark them again, keep the place. */
   refresh: () => void
-  /** For tests and benchmarks: the current matches. */
+  /** For tests and benchmarks: the marked matches (in a windowed view, the drawn ones). */
   matches: () => readonly Range[]
 }
 
@@ -51,6 +59,12 @@ export function createFind(parts: FindViewParts): Find {
   const [index, setIndex] = createSignal(0)
   const [mode, setMode] = createSignal<FindMode>("highlights")
   let matches: Range[] = []
+  /** The current match among `matches`; -1 while it is not drawn. */
+  let currentRange = -1
+  let search: TextSearch | undefined
+  let textMatches: { text: string; query: string; found: TextMatch[] } | undefined
+  /** A windowed view scrolled to a match not drawn yet: show it once its row is drawn. */
+  let revealPending = false
   let input: HTMLInputElement | undefined
   let bar: HTMLElement | undefined
   let scrollParent: HTMLElement | undefined
@@ -64,7 +78,7 @@ export function createFind(parts: FindViewParts): Find {
     const layer = parts.layer()
     const host = parts.host()
     if (!layer || !host || mode() !== "overlay" || !isOpen()) return
-    renderOverlay(layer, host, matches, index())
+    renderOverlay(layer, host, matches, currentRange)
   }
   const scheduleOverlay = () => {
     if (overlayFrame === undefined) overlayFrame = requestAnimationFrame(drawOverlay)
@@ -93,8 +107,16 @@ export function createFind(parts: FindViewParts): Find {
   }
 
   const scrollToMatch = () => {
-    const range = matches[index()]
-    if (!range) return
+    const range = matches[currentRange]
+    if (!range) {
+      const wanted = textMatches?.found[index()]
+      if (wanted && parts.revealLine) {
+        revealPending = true
+        parts.revealLine(wanted.line)
+      }
+      return
+    }
+    revealPending = false
     const start = range.startContainer
     const element = start.nodeType === Node.ELEMENT_NODE ? (start as Element) : start.parentElement
     element?.scrollIntoView({ block: "center", inline: "center" })
@@ -105,6 +127,8 @@ export function createFind(parts: FindViewParts): Find {
     emptyOverlay()
     dropOverlayScroll()
     matches = []
+    currentRange = -1
+    revealPending = false
     setCount(0)
     setIndex(0)
   }
@@ -129,34 +153,66 @@ export function createFind(parts: FindViewParts): Find {
     const root = parts.root()
     if (!root) return
     setMode(supportsHighlights() ? "highlights" : "overlay")
-    matches = scanFind(root, text)
-    setCount(matches.length)
-    const wanted = options.reset ? 0 : index()
-    setIndex(Math.max(0, Math.min(wanted, matches.length - 1)))
+    collectMatches(root, text, options.reset ? 0 : index())
+    // A windowed view drew the row it was scrolled to: bring the match itself into view.
+    const scroll = options.scroll || (revealPending && matches[currentRange] !== undefined)
     if (mode() === "highlights") {
       emptyOverlay()
       dropOverlayScroll()
       try {
-        setHighlights(matches, index())
+        setHighlights(matches, currentRange)
       } catch {
         setMode("overlay")
         showOverlay(false)
       }
-      if (options.scroll && matches[index()]) {
+      if (scroll && count() > 0) {
         scrollToMatch()
         positionFindBar()
       }
       return
     }
-    showOverlay(options.scroll)
+    showOverlay(scroll)
+  }
+
+  /** Finds the matches (in the whole text for a windowed view) and places the current one among the drawn. */
+  const collectMatches = (root: ShadowRoot, query: string, wanted: number) => {
+    const whole = parts.text?.()
+    const drawn = scanFindDrawn(root, query)
+    matches = drawn.map((match) => match.range)
+    if (whole === undefined) {
+      textMatches = undefined
+      setCount(matches.length)
+      setIndex(Math.max(0, Math.min(wanted, matches.length - 1)))
+      currentRange = index()
+      return
+    }
+    if (search?.text !== whole) search = createTextSearch(whole)
+    if (!textMatches || textMatches.text !== whole || textMatches.query !== query)
+      textMatches = { text: whole, query, found: search.find(query) }
+    const found = textMatches.found
+    setCount(found.length)
+    setIndex(Math.max(0, Math.min(wanted, found.length - 1)))
+    placeCurrent(drawn.map((match) => ({ line: match.line, offset: match.offset })))
+  }
+
+  let drawnPlaces: { line: number | undefined; offset: number }[] = []
+  const placeCurrent = (places?: { line: number | undefined; offset: number }[]) => {
+    if (places) drawnPlaces = places
+    if (!textMatches) {
+      currentRange = index()
+      return
+    }
+    const wanted = textMatches.found[index()]
+    currentRange = wanted ? drawnPlaces.findIndex((place) => place.line === wanted.line && place.offset === wanted.offset) : -1
   }
 
   const stepFind = (delta: number) => {
-    if (!isOpen() || matches.length === 0) return
-    setIndex(stepIndex(index(), delta, matches.length))
+    if (!isOpen() || count() === 0) return
+    setIndex(stepIndex(index(), delta, count()))
+    placeCurrent()
     if (mode() === "highlights") {
       try {
-        setHighlights(matches, index())
+        setHighlights(matches, currentRange)
       } catch {
         setMode("overlay")
         applyFind({ reset: true, scroll: true })

@@ -2,18 +2,20 @@
 
 import { textCells } from "../rows"
 
+/** Runs of ASCII capitals (lower-cased together), or one character outside ASCII. */
+const FOLDED = /[A-Z]+|[^\x00-\x7f]/gu
+
 /**
  * Lower-cases text one character at a time, keeping any character whose lower form has another
  * length ("İ" lower-cases to two code units), so that offsets in the folded text are offsets in the
  * original text.
  */
 export function foldCase(text: string): string {
-  let folded = ""
-  for (const character of text) {
-    const lower = character.toLowerCase()
-    folded += lower.length === character.length ? lower : character
-  }
-  return folded
+  return text.replace(FOLDED, (run) => {
+    if (run.charCodeAt(0) < 0x80) return run.toLowerCase()
+    const lower = run.toLowerCase()
+    return lower.length === run.length ? lower : run
+  })
 }
 
 /** Start offsets of the query in the text, case-insensitively, without overlaps. */
@@ -64,16 +66,25 @@ function locate(index: TextIndex, position: number, start = false): [Text, numbe
   return [node, position - before]
 }
 
-/** Ranges of every match of the query in the text cells of the root, in document order. */
-export function scanFind(root: ParentNode, query: string): Range[] {
-  const ranges: Range[] = []
-  if (query.length === 0) return ranges
+/** A match drawn in the view: its range, and its row's line and offset within the row's text. */
+export interface DrawnMatch {
+  range: Range
+  line: number | undefined
+  offset: number
+}
+
+/** Every match of the query in the text cells of the root, in document order, with its place. */
+export function scanFindDrawn(root: ParentNode, query: string): DrawnMatch[] {
+  const found: DrawnMatch[] = []
+  if (query.length === 0) return found
   for (const cell of textCells(root)) {
     const text = cell.textContent ?? ""
     if (text.length === 0) continue
     const offsets = findOffsets(text, query)
     if (offsets.length === 0) continue
     const index = indexText(cell)
+    const lineText = cell.closest("[data-line]")?.getAttribute("data-line")
+    const line = lineText ? Number.parseInt(lineText, 10) : Number.NaN
     for (const offset of offsets) {
       const start = locate(index, offset, true)
       const end = locate(index, offset + query.length)
@@ -81,8 +92,13 @@ export function scanFind(root: ParentNode, query: string): Range[] {
       const range = cell.ownerDocument.createRange()
       range.setStart(start[0], start[1])
       range.setEnd(end[0], end[1])
-      ranges.push(range)
+      found.push({ range, line: Number.isNaN(line) ? undefined : line, offset })
     }
   }
-  return ranges
+  return found
+}
+
+/** Ranges of every match of the query in the text cells of the root, in document order. */
+export function scanFind(root: ParentNode, query: string): Range[] {
+  return scanFindDrawn(root, query).map((match) => match.range)
 }

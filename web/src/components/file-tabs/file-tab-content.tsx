@@ -223,6 +223,7 @@ export function FileTabContent(props: FileTabContentProps) {
         onLineSelected={onLineSelected}
         onLineSelectionEnd={onLineSelectionEnd}
         onRendered={onRendered}
+        onDrawn={scheduleMeasure}
       />
     </div>
   )

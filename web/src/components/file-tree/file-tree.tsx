@@ -2,11 +2,12 @@
 // change marked on changed files and their folders. Files open by a click and can be dragged
 // into the prompt. The level-0 tree computes marks and depths once and hands them down.
 
+import { warmWorkerPool } from "@larkspan/ui/code"
 import { Collapsible } from "@larkspan/ui/collapsible"
 import { FileIcon } from "@larkspan/ui/file-icon"
 import { Icon } from "@larkspan/ui/icon"
 import { Tooltip } from "@larkspan/ui/tooltip"
-import { createEffect, createMemo, For, type JSX, Match, Show, Switch } from "solid-js"
+import { createEffect, createMemo, For, type JSX, Match, onCleanup, onMount, Show, Switch } from "solid-js"
 import { useFile } from "../../context/file"
 import { FILE_TREE_DRAG_TYPE } from "../prompt/attachments"
 import type { FileNode } from "../../sdk"
@@ -42,6 +43,11 @@ export function FileTree(props: FileTreeProps) {
   const level = () => props.level ?? 0
   const marks = createMemo(() => (level() === 0 ? computeMarks(props.modified, props.kinds) : props._marks))
   const depths = createMemo(() => (level() === 0 ? computeDepths(file.tree, props.path, 0) : (props._depths ?? new Map())))
+
+  // A file opened from the tree draws its first rows once the highlighter is loaded: load it early.
+  onMount(() => {
+    if (level() === 0) onCleanup(warmWorkerPool())
+  })
 
   createEffect(() => {
     const state = file.tree.state(props.path)
