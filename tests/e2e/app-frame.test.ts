@@ -322,8 +322,8 @@ describe("the application frame", () => {
     expect(await order()).toEqual([before[0], before[2], before[1]])
     // The order is kept in the page record: a reload shows it again.
     await pause(600)
-    await running.session.execute("location.reload()")
-    await waitOnPage(running, "return document.querySelectorAll(args[0]).length === 3", 30_000, SECTIONS)
+    await running.session.execute("window.__beforeReload = true; setTimeout(() => location.reload(), 50)")
+    await waitOnPage(running, "return !window.__beforeReload && document.querySelectorAll(args[0]).length === 3", 30_000, SECTIONS)
     expect(await order()).toEqual([before[0], before[2], before[1]])
   }, 120_000)
 
