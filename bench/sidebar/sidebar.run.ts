@@ -5,11 +5,11 @@
 // brought into view when that session is opened. Run:
 //   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/sidebar/vitest.config.ts
 import { execFileSync } from "node:child_process"
-import { existsSync, mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs"
 import { loadavg, tmpdir } from "node:os"
 import { join } from "node:path"
 import { it } from "vitest"
-import { appDataDir, freePort, larkspanBinary, launchApp, type RunningApp, waitOnPage } from "../../tests/e2e/harness"
+import { appDataDir, freePort, larkspanBinary, launchApp, type RunningApp, screenshot, waitOnPage } from "../../tests/e2e/harness"
 
 const PROJECTS = 50
 const WORKSPACES = 5
@@ -79,6 +79,7 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
       return { url: main.dataset.server, password: window.__FERNCAST__.serverPassword }`,
       60_000,
     )
+    await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
     const call = serverClient(url, password)
     for (const directory of projects) await call("GET", "/project/current", directory)
     const sandboxes: string[] = []
@@ -98,7 +99,10 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
 
     // The big project, with its workspaces shown (the palette's "Toggle workspaces") and expanded.
     await go(app, `/${segment(main)}/session`)
-    await waitOnPage(app, "return !!document.querySelector(args[0])", 30_000, SIDEBAR)
+    await waitOnPage(app, "return !!document.querySelector(args[0])", 30_000, SIDEBAR).catch(async (error) => {
+      await screenshot(app, "bench-sidebar-failed")
+      throw new Error(`no sidebar at ${await app.session.execute("return location.pathname + ' ' + document.body.innerText.slice(0, 300)")}`, { cause: error })
+    })
     await press(app, "p", "\uE009", "\uE008")
     await waitOnPage(app, "return !!document.querySelector('[data-component=dialog-select-file] input, [role=dialog] input')", 10_000)
     for (const value of "Toggle workspaces") await press(app, value)
@@ -137,6 +141,12 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
 
     // Route changes: from the other project to the big one, measured to the frame after all of
     // its rows are on the page.
+    // What the big project shows when it comes back (its stores stay loaded): the rows to wait for.
+    await go(app, `/${segment(other)}/session`)
+    await waitOnPage(app, "return document.querySelectorAll(args[0]).length < 10", 20_000, ROWS)
+    await go(app, `/${segment(main)}/session`)
+    await new Promise((resolve) => setTimeout(resolve, 3_000))
+    const shownRows = await app.session.execute<number>("return document.querySelectorAll(args[0]).length", ROWS)
     const times: number[] = []
     for (let run = 0; run < SWITCHES; run++) {
       await go(app, `/${segment(other)}/session`)
@@ -157,7 +167,7 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
           return performance.now() - start`,
           `/${segment(main)}/session`,
           ROWS,
-          SESSIONS,
+          shownRows,
         ),
       )
     }
@@ -205,13 +215,16 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
       oldest.id,
     ).catch(() => false)
 
+    // The open projects as the page keeps them (the file the record was seeded in).
+    const stored = JSON.parse(readFileSync(join(appDataDir(home), "larkspan.global.dat"), "utf8")) as { server?: string }
+    const open = (JSON.parse(stored.server ?? "{}") as { projects?: { local?: unknown[] } }).projects?.local?.length ?? 0
     const load = loadavg()[0]!.toFixed(1)
     console.log(
-      `sidebar, ${PROJECTS} projects, ${SESSIONS} sessions in ${WORKSPACES} expanded workspaces, ${times.length} route changes: ` +
+      `sidebar, ${PROJECTS} projects, ${SESSIONS} sessions in ${WORKSPACES} expanded workspaces (${shownRows} rows on coming back), ${times.length} route changes: ` +
         `median ${quantile(times, 0.5).toFixed(1)} ms, p95 ${quantile(times, 0.95).toFixed(1)} ms, longest ${Math.max(...times).toFixed(1)} ms ` +
         `(target: first paint <= 250 ms); scrolling, ${frames.length} frames: p95 ${quantile(frames, 0.95).toFixed(1)} ms, ` +
         `longest ${Math.max(...frames).toFixed(1)} ms (target: p95 <= 16 ms, none over 50 ms); ` +
-        `oldest row brought into view: ${reachable ? "yes" : "no"}; load average ${load}`,
+        `oldest row brought into view: ${reachable ? "yes" : "no"}; ${open} projects open; load average ${load}`,
     )
   } finally {
     await app.stop()
