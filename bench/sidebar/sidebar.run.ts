@@ -172,28 +172,36 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
       )
     }
 
-    // Scrolling the whole list down and up again, 120 px a frame; frame intervals measured.
-    const frames = await app.session.execute<number[]>(
-      `const scroller = document.querySelector(args[0] + " [data-slot=sidebar-scroll]")
-      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
-      scroller.scrollTop = 0
-      await frame(); await frame()
-      const intervals = []
-      let last = performance.now()
-      for (const direction of [1, -1]) {
-        for (;;) {
-          const before = scroller.scrollTop
-          scroller.scrollTop = before + direction * 120
+    // Scrolling the whole list down and up again, 120 px a frame; frame intervals measured (in
+    // runs of at most 200 frames: each driver script must end within 30 s).
+    await app.session.execute(`document.querySelector(args[0] + " [data-slot=sidebar-scroll]").scrollTop = 0`, SIDEBAR)
+    const frames: number[] = []
+    for (const direction of [1, -1]) {
+      for (;;) {
+        const run = await app.session.execute<{ intervals: number[]; done: boolean }>(
+          `const [sidebar, direction] = args
+          const scroller = document.querySelector(sidebar + " [data-slot=sidebar-scroll]")
+          const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
           await frame()
-          const now = performance.now()
-          intervals.push(now - last)
-          last = now
-          if (scroller.scrollTop === before) break
-        }
+          const intervals = []
+          let last = performance.now()
+          for (let count = 0; count < 200; count++) {
+            const before = scroller.scrollTop
+            scroller.scrollTop = before + direction * 120
+            await frame()
+            const now = performance.now()
+            intervals.push(now - last)
+            last = now
+            if (scroller.scrollTop === before) return { intervals, done: true }
+          }
+          return { intervals, done: false }`,
+          SIDEBAR,
+          direction,
+        )
+        frames.push(...run.intervals)
+        if (run.done) break
       }
-      return intervals`,
-      SIDEBAR,
-    )
+    }
 
     // The oldest session of the last workspace, opened by its address: its row comes into view.
     const oldest = await app.session.execute<{ id: string; directory: string }>(
