@@ -88,15 +88,16 @@ export const MEASURE_EXPAND = `
   return { firstScreen, longestBlock: longest }`
 
 /**
- * Scrolls the review from top to bottom, args[0] frames at most (the step follows from the
- * height), and answers the intervals between frames.
+ * Scrolls the review towards its bottom, args[0] frames for the whole height at most (the step
+ * follows from the height), from the top when args[1] is set; stops after 20 s (a driver script
+ * must end within 30 s) and answers the intervals between frames and whether the bottom was reached.
  */
 export const MEASURE_SCROLL = `
-  const [frames] = args
+  const [frames, fromTop] = args
   ${SCROLLER}
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
   const scroller = scrollerOf(document.querySelector(${JSON.stringify(ITEMS)}))
-  scroller.scrollTop = 0
+  if (fromTop) scroller.scrollTop = 0
   await frame(); await frame()
   const intervals = []
   let last = performance.now()
@@ -109,6 +110,6 @@ export const MEASURE_SCROLL = `
     const now = performance.now()
     intervals.push(now - last)
     last = now
-    if (scroller.scrollTop === before || performance.now() - start > 120000) break
-  }
-  return { intervals, height: scroller.scrollHeight }`
+    if (scroller.scrollTop === before) return { intervals, height: scroller.scrollHeight, done: true }
+    if (now - start > 20000) return { intervals, height: scroller.scrollHeight, done: false }
+  }`

@@ -30,6 +30,18 @@ interface Figures {
   scroll: { intervals: number[]; height: number }
 }
 
+type ScrollRun = { intervals: number[]; height: number; done: boolean }
+
+/** Scrolls the expanded review end to end through `run` (one page script per 20 s). */
+async function scrollEndToEnd(run: (fromTop: boolean) => Promise<ScrollRun>): Promise<Figures["scroll"]> {
+  const intervals: number[] = []
+  for (let first = true; ; first = false) {
+    const part = await run(first)
+    intervals.push(...part.intervals)
+    if (part.done || intervals.length > 20_000) return { intervals, height: part.height }
+  }
+}
+
 function report(where: string, result: Figures): string {
   const later = figures(result.opens.slice(1))
   const frames = figures(result.scroll.intervals)
@@ -62,7 +74,7 @@ it("opening, expanding and scrolling a review of 300 files, in Chromium", async 
       opens.push(await run<number>(MEASURE_OPEN, "#review-opener", FILES))
     }
     const expand = await run<Figures["expand"]>(MEASURE_EXPAND, "Expand all")
-    const scroll = await run<Figures["scroll"]>(MEASURE_SCROLL, 1500)
+    const scroll = await scrollEndToEnd((fromTop) => run<ScrollRun>(MEASURE_SCROLL, 1500, fromTop))
     console.log(report("in Chromium", { opens, expand, scroll }))
   } finally {
     await chromium.close()
@@ -123,7 +135,7 @@ it("opening, expanding and scrolling a review of 300 files, in the application",
       `return (async () => { ${MEASURE_EXPAND} })()`,
       "Expand all",
     )
-    const scroll = await app.session.execute<{ intervals: number[]; height: number }>(`return (async () => { ${MEASURE_SCROLL} })()`, 1500)
+    const scroll = await scrollEndToEnd((fromTop) => app.session.execute<ScrollRun>(`return (async () => { ${MEASURE_SCROLL} })()`, 1500, fromTop))
     console.log(report("in the application (the first open loads the diff)", { opens, expand, scroll }))
   } finally {
     await app.stop()
