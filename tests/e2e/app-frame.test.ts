@@ -84,11 +84,10 @@ const SIDEBAR = "[data-component=sidebar-nav-desktop]"
 const SECTIONS = `${SIDEBAR} [data-component=sortable-workspace]`
 
 /** The X window ids of the application's process that runs with this home. */
-function appWindows(home: string, name?: string): string[] {
+function appWindows(home: string): string[] {
   const pid = findProcess("larkspan", `HOME=${home}`)
   expect(pid).toBeDefined()
   const args = ["search", "--sync", "--onlyvisible", "--pid", String(pid)]
-  if (name) args.push("--name", name)
   return execFileSync("xdotool", args, { timeout: 20_000 }).toString().trim().split("\n").filter(Boolean)
 }
 
@@ -379,7 +378,11 @@ describe("the application frame", () => {
     const before = new Set(appWindows(home))
     await press(running, "o", KEY.control)
     const title = "फ़ोल्डर चुनें"
-    const chooser = appWindows(home, title).find((id) => !before.has(id))
+    let chooser: string | undefined
+    for (let i = 0; i < 100 && !chooser; i++) {
+      chooser = appWindows(home).find((id) => !before.has(id))
+      if (!chooser) await pause(100)
+    }
     expect(chooser).toBeDefined()
     expect(execFileSync("xdotool", ["getwindowname", chooser!]).toString().trim()).toBe(title)
     // The chooser is a native window, outside the web view's screenshots: the whole screen is kept.
@@ -388,7 +391,9 @@ describe("the application frame", () => {
     execFileSync("ffmpeg", ["-loglevel", "error", "-y", "-f", "x11grab", "-i", process.env.DISPLAY!, "-frames:v", "1", join(repoRoot, "test-results", "app-frame-chooser-hindi.png")])
     // Cancelling opens nothing.
     const path = await running.session.execute<string>("return location.pathname")
-    execFileSync("xdotool", ["key", "--window", chooser!, "Escape"])
+    // Real key events (XTEST) to the focused chooser; GTK ignores events sent to a window.
+    execFileSync("xdotool", ["windowfocus", "--sync", chooser!])
+    execFileSync("xdotool", ["key", "Escape"])
     for (let i = 0; i < 50 && appWindows(home).includes(chooser!); i++) await pause(100)
     expect(appWindows(home)).not.toContain(chooser)
     expect(await running.session.execute<string>("return location.pathname")).toBe(path)
