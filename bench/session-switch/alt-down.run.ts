@@ -1,6 +1,6 @@
 // Alt+Down through the sidebar's sessions in the real application: four sessions of 200 messages
 // (100 turns) each, stepped in a cycle. Measured from the key's event to the frame that shows the
-// next session's last message, in milliseconds and in frames. Target: the neighbours are
+// next session's last turn, in milliseconds and in frames. Target: the neighbours are
 // prefetched, so the next frame shows it. Run:
 //   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/session-switch/vitest.config.ts alt-down
 import { existsSync, mkdirSync, mkdtempSync, realpathSync, rmSync } from "node:fs"
@@ -50,13 +50,17 @@ it("Alt+Down between sessions of 200 messages", async () => {
       const session = await call<{ id: string }>("POST", "/session", { title: `Long session ${index}` })
       for (let turn = 0; turn < TURNS; turn++)
         await call("POST", `/session/${session.id}/message`, { parts: [{ type: "text", text: `Turn ${turn} quick` }] })
-      const messages = await call<Array<{ info: { id: string } }>>("GET", `/session/${session.id}/message`)
+      const messages = await call<Array<{ info: { id: string; role: string } }>>("GET", `/session/${session.id}/message`)
       if (messages.length !== 2 * TURNS) throw new Error(`session ${index} has ${messages.length} messages, not ${2 * TURNS}`)
-      lastMessage.set(session.id, messages.at(-1)!.info.id)
+      // A turn on the page carries its prompt's id.
+      lastMessage.set(session.id, messages.filter((message) => message.info.role === "user").at(-1)!.info.id)
     }
 
-    const segment = Buffer.from(project).toString("base64url")
-    await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, `/${segment}/session`)
+    // The project opened from the home page, as a person opens it: its sessions fill the sidebar.
+    await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
+    const link = `[data-slot=home-project][data-directory="${project}"]`
+    await waitOnPage(app, "return !!document.querySelector(args[0])", 30_000, link)
+    await app.session.execute("document.querySelector(args[0]).click()", link)
     const order = await waitOnPage<string[]>(
       app,
       `const ids = [...document.querySelectorAll(args[0])].map((row) => row.dataset.sessionId)
@@ -120,7 +124,7 @@ it("Alt+Down between sessions of 200 messages", async () => {
     }
     const nextFrame = frames.filter((count) => count <= 1).length
     console.log(
-      `Alt+Down, ${SESSIONS} sessions of ${2 * TURNS} messages, ${times.length} steps: key event to the frame showing the next session: ` +
+      `Alt+Down, ${SESSIONS} sessions of ${2 * TURNS} messages, ${times.length} steps: key event to the frame showing the next session's last turn: ` +
         `median ${quantile(times, 0.5).toFixed(1)} ms, p95 ${quantile(times, 0.95).toFixed(1)} ms, longest ${Math.max(...times).toFixed(1)} ms; ` +
         `shown in the next frame ${nextFrame} of ${frames.length} times, at most ${Math.max(...frames)} frames ` +
         `(target: prefetched, the next frame); load average ${loadavg()[0]!.toFixed(1)}`,
