@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "platform/plugins/single_instance.hpp"
 #include "platform/runtime.hpp"
@@ -98,6 +100,26 @@ TEST_F(SingleInstance, ReplacesTheStaleSocketOfACrashedInstance) {
   listen(::getuid());
   EXPECT_TRUE(si::hand_over(path, {{"larkspan"}, "/"}).value_or(false));
   EXPECT_EQ(wait_for(1).size(), 1u);
+}
+
+// A killed instance's listening socket can outlive it for a moment: the kernel still queues a
+// connection, which is then closed unanswered. The launch waits that out and becomes the first
+// instance instead of failing.
+TEST_F(SingleInstance, BecomesTheFirstInstanceWhenTheOldSocketClosesUnanswered) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  std::thread ending([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(fd);  // never accepted anything
+  });
+  auto delivered = si::hand_over(path, {{"larkspan"}, "/"});
+  ending.join();
+  ASSERT_TRUE(delivered) << delivered.error();
+  EXPECT_FALSE(*delivered);
 }
 
 // The web view's processes are started by the application and outlive it for a moment when it is

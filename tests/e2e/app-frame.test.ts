@@ -1,14 +1,16 @@
 // The application's frame in the real window, under a window manager: it starts on the project
 // remembered from the last run, steps through sessions with Alt+Down, archives one, runs a
-// workspace's whole life from the sidebar (create, rename, reset, delete), and a double click on
-// the title bar strip maximises and restores the window.
+// workspace's whole life from the sidebar (create, rename, reset, delete) and reorders workspaces
+// by dragging them, a double click on the title bar strip maximises and restores the window, a
+// second launch hands its open-project link to the running window, and in Hindi the GTK folder
+// chooser opened with Ctrl+O carries its Hindi title.
 
 import { type ChildProcess, execFileSync, spawn } from "node:child_process"
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
-import { findProcess, freePort, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { findProcess, freePort, launchAgain, launchApp, repoRoot, type RunningApp, screenshot, waitOnPage } from "./harness"
 import { KEY, press, typeText } from "./input"
 import { serverCall } from "./page-server"
 
@@ -44,6 +46,17 @@ async function pointerClick(app: RunningApp, selector: string) {
 }
 
 const SIDEBAR = "[data-component=sidebar-nav-desktop]"
+const SECTIONS = `${SIDEBAR} [data-component=sortable-workspace]`
+
+/** The X window ids of the application's process that runs with this home. */
+function appWindows(home: string): string[] {
+  const pid = findProcess("larkspan", `HOME=${home}`)
+  expect(pid).toBeDefined()
+  const args = ["search", "--sync", "--onlyvisible", "--pid", String(pid)]
+  return execFileSync("xdotool", args, { timeout: 20_000 }).toString().trim().split("\n").filter(Boolean)
+}
+
+const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
 
 describe("the application frame", () => {
   const root = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-frame-")))
@@ -213,9 +226,7 @@ describe("the application frame", () => {
     const maximized = () => running.session.execute<boolean>("return await window.__PLATFORM__.window.getCurrent().isMaximized()")
     const before = await maximized()
     // This application's own window (other test files may have windows on the same display).
-    const pid = findProcess("larkspan", `HOME=${home}`)
-    expect(pid).toBeDefined()
-    const id = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--pid", String(pid)]).toString().trim().split("\n")[0]!
+    const id = appWindows(home)[0]!
     const doubleClick = async () => {
       // The strip's blank middle, 20 px below the top of the page.
       const point = await running.session.execute<{ x: number; y: number }>(
@@ -232,4 +243,124 @@ describe("the application frame", () => {
     await doubleClick()
     expect(await maximized()).toBe(before)
   }, 60_000)
+
+  it("reorders workspaces by dragging a section's header onto another", async () => {
+    const running = app!
+    await waitOnPage(running, "return document.querySelectorAll(args[0]).length === 1", 10_000, SECTIONS)
+    for (const count of [2, 3]) {
+      await click(running, "[data-action=workspace-new]")
+      await waitOnPage(running, "return document.querySelectorAll(args[0]).length === args[1]", 20_000, SECTIONS, count)
+      await waitOnPage(running, "return ![...document.querySelectorAll(args[0])].some((s) => s.hasAttribute('data-busy'))", 30_000, SECTIONS)
+    }
+    const order = () => running.session.execute<string[]>("return [...document.querySelectorAll(args[0])].map((s) => s.dataset.directory)", SECTIONS)
+    const before = await order()
+    expect(before[0]).toBe(project)
+    const header = (directory: string) =>
+      running.session.execute<{ x: number; y: number }>(
+        `const box = [...document.querySelectorAll(args[0])].find((s) => s.dataset.directory === args[1]).querySelector("[data-slot=workspace-item]").getBoundingClientRect()
+        return { x: Math.round(box.left + 30), y: Math.round(box.top + box.height / 2) }`,
+        SECTIONS,
+        directory,
+      )
+    // A real pointer through the X server: press on the third header, move in steps onto the
+    // first, release.
+    const from = await header(before[2]!)
+    const to = await header(before[0]!)
+    const id = appWindows(home)[0]!
+    const xdotool = (...args: string[]) => execFileSync("xdotool", args)
+    xdotool("mousemove", "--window", id, String(from.x), String(from.y))
+    xdotool("mousedown", "1")
+    try {
+      for (let step = 1; step <= 10; step++) {
+        xdotool("mousemove", "--window", id, String(from.x), String(Math.round(from.y + ((to.y - 4 - from.y) * step) / 10)))
+        await pause(40)
+      }
+      const overlay = await waitOnPage<string>(running, "return document.querySelector('[data-slot=workspace-drag-overlay]')?.textContent", 5_000)
+      expect(overlay).toMatch(/^sandbox : /)
+      await screenshot(running, "app-frame-workspace-drag")
+    } finally {
+      xdotool("mouseup", "1")
+    }
+    // The root stays on top; the dragged workspace now comes right after it.
+    await waitOnPage(running, "return !document.querySelector('[data-slot=workspace-drag-overlay]')", 5_000)
+    expect(await order()).toEqual([before[0], before[2], before[1]])
+    // The order is kept in the page record: a reload shows it again.
+    await pause(600)
+    await running.session.execute("window.__beforeReload = true; setTimeout(() => location.reload(), 50)")
+    await waitOnPage(running, "return !window.__beforeReload && document.querySelectorAll(args[0]).length === 3", 30_000, SECTIONS)
+    expect(await order()).toEqual([before[0], before[2], before[1]])
+  }, 120_000)
+
+  it("opens a project link from a second launch in the running window, asking first for an unlisted folder", async () => {
+    const running = app!
+    const openLink = async (directory: string) => {
+      const second = await launchAgain(running, [`ferncast://open-project?directory=${encodeURIComponent(directory)}`])
+      expect(second.code).toBe(0)
+    }
+    const shown = (directory: string) =>
+      waitOnPage(running, "return location.pathname.split('/')[1] === args[0]", 15_000, Buffer.from(directory).toString("base64url"))
+    const askedFor = () =>
+      waitOnPage<string>(running, "return document.querySelector('[data-dialog=confirm-project-link] [data-slot=project-link-directory]')?.textContent", 15_000)
+    const listed = (directory: string) =>
+      running.session.execute<boolean>(
+        "return [...document.querySelectorAll('[data-component=sidebar-nav-desktop] [data-directory], [data-project-directory]')].some((e) => (e.dataset.directory ?? e.dataset.projectDirectory) === args[0])",
+        directory,
+      )
+
+    // An unlisted folder, refused: nothing opens.
+    const declined = join(root, "orchard")
+    mkdirSync(declined)
+    const startPath = await running.session.execute<string>("return location.pathname")
+    await openLink(declined)
+    expect(await askedFor()).toBe(declined)
+    await click(running, "[data-action=project-link-cancel]")
+    await waitOnPage(running, "return !document.querySelector('[data-dialog=confirm-project-link]')", 5_000)
+    await pause(500)
+    expect(await running.session.execute<string>("return location.pathname")).toBe(startPath)
+
+    // An unlisted folder, confirmed: it opens and is shown.
+    const meadow = join(root, "meadow")
+    mkdirSync(meadow)
+    await openLink(meadow)
+    expect(await askedFor()).toBe(meadow)
+    await screenshot(running, "app-frame-project-link")
+    await click(running, "[data-action=project-link-confirm]")
+    await shown(meadow)
+    expect(await listed(declined)).toBe(false)
+
+    // A listed project opens without a question.
+    await openLink(project)
+    await shown(project)
+    expect(await running.session.execute<boolean>("return !!document.querySelector('[data-dialog=confirm-project-link]')")).toBe(false)
+  }, 120_000)
+
+  it("titles the GTK folder chooser in Hindi when the interface is in Hindi", async () => {
+    const running = app!
+    // The desktop texts read the chosen language when the page starts.
+    await running.session.execute(`localStorage.setItem("locale", "hi"); setTimeout(() => location.reload(), 50)`)
+    await waitOnPage(running, "return document.documentElement.lang === 'hi' && !!document.querySelector(args[0])", 30_000, SIDEBAR)
+    await pause(500)
+    const before = new Set(appWindows(home))
+    await press(running, "o", KEY.control)
+    const title = "फ़ोल्डर चुनें"
+    let chooser: string | undefined
+    for (let i = 0; i < 100 && !chooser; i++) {
+      chooser = appWindows(home).find((id) => !before.has(id))
+      if (!chooser) await pause(100)
+    }
+    expect(chooser).toBeDefined()
+    expect(execFileSync("xdotool", ["getwindowname", chooser!]).toString().trim()).toBe(title)
+    // The chooser is a native window, outside the web view's screenshots: the whole screen is kept.
+    await pause(500)
+    mkdirSync(join(repoRoot, "test-results"), { recursive: true })
+    execFileSync("ffmpeg", ["-loglevel", "error", "-y", "-f", "x11grab", "-i", process.env.DISPLAY!, "-frames:v", "1", join(repoRoot, "test-results", "app-frame-chooser-hindi.png")])
+    // Cancelling opens nothing.
+    const path = await running.session.execute<string>("return location.pathname")
+    // Real key events (XTEST) to the focused chooser; GTK ignores events sent to a window.
+    execFileSync("xdotool", ["windowfocus", "--sync", chooser!])
+    execFileSync("xdotool", ["key", "Escape"])
+    for (let i = 0; i < 50 && appWindows(home).includes(chooser!); i++) await pause(100)
+    expect(appWindows(home)).not.toContain(chooser)
+    expect(await running.session.execute<string>("return location.pathname")).toBe(path)
+  }, 90_000)
 })

@@ -120,7 +120,7 @@ describe("code views in the real window", () => {
     await app.session.execute(`document.querySelector('[data-component="code"]').focus()`)
     await pressWithControl(app.session, "f")
     await waitOnPage(app, `return document.activeElement?.getAttribute("data-slot") === "code-find-input"`, 5_000)
-    await type("value1999\uE007")
+    await typeText(app, "value1999\uE007")
     const counter = `return document.querySelector('[data-slot="code-find-count"]')?.textContent`
     expect(await waitOnPage(app, `${counter} === "2/10" && "2/10"`, 10_000)).toBe("2/10")
     // Line 19991 was not drawn when the search began: the view scrolled to it and drew it.

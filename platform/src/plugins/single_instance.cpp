@@ -112,28 +112,55 @@ bool peer_is_user(int fd, uid_t uid) {
   return peer.uid == uid;
 }
 
-Result<bool> hand_over(const std::string& socket_path, const Launch& launch) {
-  auto address = address_of(socket_path);
-  if (!address) return std::move(address).take_error();
-  auto frame = encode(launch);
-  if (!frame) return std::move(frame).take_error();
+namespace {
+
+enum class Attempt { delivered, nobody, closed_unanswered };
+
+// One try: connects, sends the frame and reads the acknowledgement.
+Result<Attempt> try_hand_over(const sockaddr_un& address, const std::string& frame) {
   Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.get() < 0) return fail("cannot create a socket: " + errno_text());
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     // Nobody there, or the socket of an instance that has ended.
-    if (errno == ENOENT || errno == ECONNREFUSED) return false;
+    if (errno == ENOENT || errno == ECONNREFUSED) return Attempt::nobody;
     return fail("cannot reach the running instance: " + errno_text());
   }
   timeval limit{5, 0};
   ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  if (!write_all(fd.get(), *frame)) return fail("the running instance did not take the hand-over: " + errno_text());
+  if (!write_all(fd.get(), frame)) {
+    if (errno == EPIPE || errno == ECONNRESET) return Attempt::closed_unanswered;
+    return fail("the running instance did not take the hand-over: " + errno_text());
+  }
   char ack = 0;
   ssize_t n;
   do n = ::recv(fd.get(), &ack, 1, 0);
   while (n < 0 && errno == EINTR);
-  if (n != 1 || ack != kAck) return fail("the running instance did not accept the hand-over");
-  return true;
+  if (n == 1 && ack == kAck) return Attempt::delivered;
+  if (n == 0 || (n < 0 && errno == ECONNRESET)) return Attempt::closed_unanswered;
+  return fail("the running instance did not accept the hand-over");
+}
+
+}  // namespace
+
+Result<bool> hand_over(const std::string& socket_path, const Launch& launch) {
+  auto address = address_of(socket_path);
+  if (!address) return std::move(address).take_error();
+  auto frame = encode(launch);
+  if (!frame) return std::move(frame).take_error();
+  // A listening socket closed without an answer belongs to an instance that is ending: the kernel
+  // still queued the connection while the killed application's socket was being released. Such
+  // a socket refuses connections a moment later, and this launch becomes the first instance; one
+  // that keeps closing unanswered (a peer of another user) stays a failure.
+  constexpr int kAttempts = 30;
+  for (int attempt = 1;; ++attempt) {
+    auto outcome = try_hand_over(*address, *frame);
+    if (!outcome) return std::move(outcome).take_error();
+    if (*outcome == Attempt::delivered) return true;
+    if (*outcome == Attempt::nobody) return false;
+    if (attempt == kAttempts) return fail("the running instance did not accept the hand-over");
+    ::usleep(100'000);
+  }
 }
 
 struct Listener::State {

@@ -9,6 +9,7 @@ import { useNavigate } from "@solidjs/router"
 import { DateTime } from "luxon"
 import { createMemo, For, Show } from "solid-js"
 import { chooseDirectories } from "../components/dialog-select-directory/dialog-select-directory"
+import { projectPickerOptions } from "../components/layout/shell-logic"
 import { useCommand } from "../context/command"
 import { useGlobalSync } from "../context/global-sync"
 import { useLanguage } from "../context/language"
@@ -52,10 +53,7 @@ export default function Home() {
     try {
       let chosen: string[]
       if (server.isLocal()) {
-        const result = await platform.openDirectoryPickerDialog({
-          title: language.t("command.project.open"),
-          multiple: true,
-        })
+        const result = await platform.openDirectoryPickerDialog(projectPickerOptions(language.locale(), language.t))
         chosen = result === null ? [] : Array.isArray(result) ? result : [result]
       } else {
         chosen = await chooseDirectories(dialog, { multiple: true })

@@ -2,7 +2,7 @@
 // a link, so the folder opens only when the person agrees.
 
 import { Button } from "@larkspan/ui/button"
-import { Dialog, useDialog } from "@larkspan/ui/dialog"
+import { Dialog, type DialogControl, useDialog } from "@larkspan/ui/dialog"
 import { useLanguage } from "../../context/language"
 
 export function DialogConfirmProjectLink(props: { directory: string; onConfirm: () => void }) {
@@ -22,8 +22,9 @@ export function DialogConfirmProjectLink(props: { directory: string; onConfirm: 
             variant="primary"
             data-action="project-link-confirm"
             onClick={() => {
-              dialog.close()
+              // The answer is given before closing: closing reports it at once.
               props.onConfirm()
+              dialog.close()
             }}
           >
             {language.t("command.project.open")}
@@ -32,4 +33,15 @@ export function DialogConfirmProjectLink(props: { directory: string; onConfirm: 
       </div>
     </Dialog>
   )
+}
+
+/** Shows the question for `directory`; answers whether the person agreed once the dialog has closed. */
+export function confirmProjectLink(dialog: DialogControl, directory: string): Promise<boolean> {
+  return new Promise<boolean>((resolve) => {
+    let agreed = false
+    dialog.show(
+      () => <DialogConfirmProjectLink directory={directory} onConfirm={() => (agreed = true)} />,
+      () => resolve(agreed),
+    )
+  })
 }

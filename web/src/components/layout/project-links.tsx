@@ -6,7 +6,7 @@ import { useDialog } from "@larkspan/ui/dialog"
 import { onCleanup, untrack } from "solid-js"
 import { useLayout } from "../../context/layout"
 import { useServer } from "../../context/server"
-import { DialogConfirmProjectLink } from "./dialog-confirm-project-link"
+import { confirmProjectLink } from "./dialog-confirm-project-link"
 import type { ShellValue } from "./shell"
 import { projectLinkDirectory } from "./shell-logic"
 
@@ -27,14 +27,7 @@ export function createProjectLinks(shell: ShellValue) {
   const dialog = useDialog()
   let queue = Promise.resolve()
 
-  const confirm = (directory: string) =>
-    new Promise<boolean>((resolve) => {
-      let agreed = false
-      dialog.show(
-        () => <DialogConfirmProjectLink directory={directory} onConfirm={() => (agreed = true)} />,
-        () => resolve(agreed),
-      )
-    })
+  const confirm = (directory: string) => confirmProjectLink(dialog, directory)
 
   function handle(links: readonly unknown[]) {
     if (!untrack(server.isLocal)) return

@@ -8,6 +8,7 @@ import {
   findCurrentProject,
   isLookingAt,
   projectLinkDirectory,
+  projectPickerOptions,
 } from "./shell-logic"
 import { workspaceKey } from "./workspace-key"
 
@@ -121,4 +122,12 @@ describe("errorMessage", () => {
     ["text", "Request failed"],
     [undefined, "Request failed"],
   ])("%j → %s", (error, text) => expect(errorMessage(error, "Request failed")).toBe(text))
+})
+
+describe("projectPickerOptions", () => {
+  const t = (key: string) => `text of ${key}`
+  it("titles the picker where the language has the text, else leaves the translated default title", () => {
+    expect(projectPickerOptions("en", t)).toEqual({ title: "text of command.project.open", multiple: true })
+    expect(projectPickerOptions("hi", t)).toEqual({ multiple: true })
+  })
 })

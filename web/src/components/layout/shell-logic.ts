@@ -2,6 +2,9 @@
 // a list, open-project links, and the memory that folds bursts of agent requests into one notice.
 
 import type { LayoutProject } from "../../context/layout"
+import type { AppKey } from "../../i18n/en"
+import type { Locale } from "../../i18n/locales"
+import { hasOwnText } from "../../i18n/own-text"
 
 /** What automatic selection does once the records are loaded. */
 export type AutoselectStep = { kind: "none" } | { kind: "open"; directory: string; listed: boolean }
@@ -91,4 +94,12 @@ export function errorMessage(error: unknown, fallback: string): string {
     if (typeof message === "string" && message) return message
   }
   return fallback
+}
+
+/**
+ * The options of the project folder picker: titled "Open project" where the interface language
+ * has that text; otherwise the bridge's default title, which every language translates.
+ */
+export function projectPickerOptions(locale: Locale, t: (key: AppKey) => string): { title?: string; multiple: true } {
+  return hasOwnText(locale, "command.project.open") ? { title: t("command.project.open"), multiple: true } : { multiple: true }
 }

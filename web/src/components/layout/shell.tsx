@@ -17,7 +17,7 @@ import type { Session } from "../../sdk"
 import { DialogSelectDirectory } from "../dialog-select-directory/dialog-select-directory"
 import { emptyPageRecord, PAGE_RECORD_KEY, PAGE_RECORD_LEGACY_KEY, type PageRecord, readPageRecord } from "./page-record"
 import { routeOf } from "./route"
-import { findCurrentProject } from "./shell-logic"
+import { findCurrentProject, projectPickerOptions } from "./shell-logic"
 import { workspaceKey } from "./workspace-key"
 
 export function sandboxesOf(project: object | undefined): string[] {
@@ -98,7 +98,7 @@ export function createShell(options: { openSettings(): void; connectProvider(): 
   async function chooseProject() {
     if (server.isLocal() && typeof platform.openDirectoryPickerDialog === "function") {
       const result = await platform
-        .openDirectoryPickerDialog({ title: language.t("command.project.open"), multiple: true })
+        .openDirectoryPickerDialog(projectPickerOptions(language.locale(), language.t))
         .catch(() => null)
       openChosen(result === null ? [] : Array.isArray(result) ? result : [result])
       return

@@ -1,0 +1,144 @@
+// The review of a large change: 300 files, twenty of them 2,000 lines; in Chromium the kit's
+// `SessionReview` over synthetic diffs of that shape, in the real application the stand-in's
+// `changes 300`. Measured: from opening the review to the painted collapsed list; after "Expand
+// all", the time until the first screen of diffs has rendered and the longest main-thread block;
+// scrolling the expanded list end to end (frame intervals). Run:
+//   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/review/vitest.config.ts
+import { execFileSync } from "node:child_process"
+import { existsSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
+import { loadavg, tmpdir } from "node:os"
+import { join } from "node:path"
+import { fileURLToPath } from "node:url"
+import { build, preview } from "vite"
+import { it } from "vitest"
+import { launchChromium } from "../../tests/browser/chromium"
+import { freePort, larkspanBinary, launchApp, waitOnPage } from "../../tests/e2e/harness"
+import { type PageServer, pageRequest, startPrompt } from "../../tests/e2e/page-server"
+import { figures, MEASURE_EXPAND, MEASURE_OPEN, MEASURE_SCROLL } from "./measure"
+
+const FILES = 300
+const OPENS = Number(process.env.LARKSPAN_REVIEW_OPENS ?? 5)
+const TOGGLE = "#ferncast-titlebar-right [aria-controls=review-panel]"
+const ITEMS = "[data-component=session-review] [data-slot=session-review-accordion-item]"
+
+const ms = (value: number) => `${value.toFixed(1)} ms`
+const fixtureConfig = fileURLToPath(new URL("./page/vite.config.ts", import.meta.url))
+
+interface Figures {
+  opens: number[]
+  expand: { firstScreen: number; longestBlock: number }
+  scroll: { intervals: number[]; height: number }
+}
+
+type ScrollRun = { intervals: number[]; height: number; done: boolean }
+
+/** Scrolls the expanded review end to end through `run` (one page script per 20 s). */
+async function scrollEndToEnd(run: (fromTop: boolean) => Promise<ScrollRun>): Promise<Figures["scroll"]> {
+  const intervals: number[] = []
+  for (let first = true; ; first = false) {
+    const part = await run(first)
+    intervals.push(...part.intervals)
+    if (part.done || intervals.length > 20_000) return { intervals, height: part.height }
+  }
+}
+
+function report(where: string, result: Figures): string {
+  const later = figures(result.opens.slice(1))
+  const frames = figures(result.scroll.intervals)
+  return (
+    `review of ${FILES} files, ${where}: open to the painted list ${ms(result.opens[0]!)} the first time, ` +
+    `then median ${ms(later.median)}, longest ${ms(later.longest)} (target <= 150 ms); "Expand all": first screen of diffs ` +
+    `${ms(result.expand.firstScreen)}, longest main-thread block ${ms(result.expand.longestBlock)} (target <= 100 ms); scrolling ` +
+    `${Math.round(result.scroll.height)} px in ${result.scroll.intervals.length} frames: p95 ${ms(frames.p95)}, longest ${ms(frames.longest)} ` +
+    `(target p95 <= 16 ms in Chromium); load average ${loadavg()[0]!.toFixed(1)}`
+  )
+}
+
+it("opening, expanding and scrolling a review of 300 files, in Chromium", async () => {
+  await build({ configFile: fixtureConfig, mode: "production", logLevel: "warn" })
+  const server = await preview({ configFile: fixtureConfig, logLevel: "warn", preview: { host: "127.0.0.1", port: 0 } })
+  const chromium = await launchChromium()
+  try {
+    const page = await chromium.context.newPage()
+    await page.setViewportSize({ width: 1200, height: 900 })
+    await page.goto(server.resolvedUrls!.local[0]!)
+    await page.locator("body[data-ready]").waitFor({ state: "attached" })
+    const run = <T>(body: string, ...args: unknown[]) =>
+      page.evaluate(([source, values]) => new Function("args", `return (async () => { ${source} })()`)(values) as Promise<T>, [body, args] as const)
+    const opens: number[] = []
+    for (let index = 0; index < OPENS; index++) {
+      if (index > 0) {
+        await page.click("#review-opener")
+        await page.waitForFunction((selector) => document.querySelectorAll(selector).length === 0, ITEMS)
+      }
+      opens.push(await run<number>(MEASURE_OPEN, "#review-opener", FILES))
+    }
+    const expand = await run<Figures["expand"]>(MEASURE_EXPAND, "Expand all")
+    const scroll = await scrollEndToEnd((fromTop) => run<ScrollRun>(MEASURE_SCROLL, 1500, fromTop))
+    console.log(report("in Chromium", { opens, expand, scroll }))
+  } finally {
+    await chromium.close()
+    await server.close()
+  }
+})
+
+it("opening, expanding and scrolling a review of 300 files, in the application", async () => {
+  if (!existsSync(larkspanBinary)) return console.log(`the application is not built (${larkspanBinary}); skipped`)
+  const root = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-bench-review-")))
+  const directory = join(root, "project")
+  const app = await launchApp({ home: join(root, "home"), env: { FERNCAST_PORT: String(await freePort()), LARKSPAN_STANDIN_CHUNK_MS: "0" } })
+  try {
+    await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
+    const connection = await waitOnPage<{ url: string; password: string }>(
+      app,
+      `const main = document.querySelector('[data-component=app]')
+      if (main?.dataset.connection !== "open") return null
+      return { url: main.dataset.server, password: window.__FERNCAST__.serverPassword }`,
+      60_000,
+    )
+    // The review takes the room of the project sidebar, as a person reviewing would give it.
+    await waitOnPage(app, `return document.querySelector('[data-action=sidebar-toggle]')?.getAttribute('aria-expanded') ?? null`)
+    if ((await app.session.execute<string>(`return document.querySelector('[data-action=sidebar-toggle]').getAttribute('aria-expanded')`)) === "true")
+      await app.session.execute(`document.querySelector('[data-action=sidebar-toggle]').click()`)
+    execFileSync("mkdir", ["-p", directory])
+    execFileSync("git", ["init", "-q"], { cwd: directory })
+    writeFileSync(join(directory, "README.md"), "# Review benchmark\n")
+    const server: PageServer = { ...connection, directory }
+    await app.session.execute("window.__LARKSPAN_SYNC__.watch(args[0])", directory)
+    await waitOnPage(app, `return window.__LARKSPAN_SYNC__.directory(args[0]).status === "complete"`, 20_000, directory)
+    const sessionID = (await pageRequest<{ id: string }>(app, server, "POST", "/session", { title: "Review benchmark" })).id
+    const path = `/${Buffer.from(directory).toString("base64url")}/session/${sessionID}`
+    await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
+    await startPrompt(app, server, sessionID, `quick changes ${FILES}`)
+    await waitOnPage(
+      app,
+      `const store = window.__LARKSPAN_SYNC__.directory(args[0])
+      return store.message[args[1]]?.length >= 2 && (store.session_status[args[1]]?.type ?? "idle") === "idle"`,
+      120_000,
+      directory,
+      sessionID,
+    )
+    const close = async () => {
+      if ((await app.session.execute<string | null>(`return document.querySelector(args[0])?.getAttribute('aria-expanded') ?? null`, TOGGLE)) === "true")
+        await app.session.execute(`document.querySelector(args[0]).click()`, TOGGLE)
+      await waitOnPage(app, `return document.querySelectorAll(args[0]).length === 0`, 10_000, ITEMS)
+    }
+
+    // Opening: the first open loads the diff; the later ones show what is loaded.
+    await close()
+    const opens: number[] = []
+    for (let run = 0; run < OPENS; run++) {
+      if (run > 0) await close()
+      opens.push(await app.session.execute<number>(`return (async () => { ${MEASURE_OPEN} })()`, TOGGLE, FILES))
+    }
+    const expand = await app.session.execute<{ firstScreen: number; longestBlock: number }>(
+      `return (async () => { ${MEASURE_EXPAND} })()`,
+      "Expand all",
+    )
+    const scroll = await scrollEndToEnd((fromTop) => app.session.execute<ScrollRun>(`return (async () => { ${MEASURE_SCROLL} })()`, 1500, fromTop))
+    console.log(report("in the application (the first open loads the diff)", { opens, expand, scroll }))
+  } finally {
+    await app.stop()
+    rmSync(root, { recursive: true, force: true })
+  }
+})
