@@ -1,9 +1,9 @@
 // What a waiting permission costs while nobody touches the window: the CPU time of the web
 // process (and of the application's own process, which shows the frames) over 10 s while a
 // permission waits in the dock with its turning warning frame, against the same screen with the
-// frame's animation stopped and against the session idle after the answer. Three rounds,
-// interleaved, so that the machine's changing load falls on every state alike. Target: the
-// turning frame adds at most 10 % of one core. Run:
+// frame's animation stopped, and against the session idle once the answer ended the turn. Three
+// rounds, interleaved, so that the machine's changing load falls on every state alike. Target:
+// the turning frame adds at most 10 % of one core. Run:
 //   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/permission-idle/vitest.config.ts
 import { mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync } from "node:fs"
 import { loadavg, tmpdir } from "node:os"
@@ -72,8 +72,6 @@ it("a permission waiting with its turning frame", async () => {
       `/${Buffer.from(directory).toString("base64url")}/session/${id}`,
     )
     await waitOnPage(app, `return !!document.querySelector('[data-component=session-page][data-session="' + args[0] + '"]')`, 20_000, id)
-    // Each round has a permission of its own: `quick permission N` asks again after every answer.
-    await startPrompt(app, server, id, `quick permission ${ROUNDS}`)
     // Nothing else moves: no pointer over the window, the editor not focused (no caret blinking).
     const settle = () => new Promise((resolve) => setTimeout(resolve, 1500))
     const turning: Sample[] = []
@@ -81,8 +79,10 @@ it("a permission waiting with its turning frame", async () => {
     const answered: Sample[] = []
     let animation = ""
     for (let round = 0; round < ROUNDS; round++) {
+      // Each round is a turn of its own, which ends once the permission is answered.
+      await startPrompt(app, server, id, "quick permission")
       await waitOnPage(app, `return !!document.querySelector(args[0])`, 30_000, WRAPPER)
-      animation ||= await app.session.execute<string>(`return getComputedStyle(document.querySelector(args[0])).animationName`, WRAPPER)
+      animation ||= await app.session.execute<string>(`return getComputedStyle(document.querySelector(args[0]), "::before").animationName`, WRAPPER)
       await app.session.execute("document.activeElement?.blur()")
       await settle()
       turning.push(await measure(app))
@@ -101,6 +101,13 @@ it("a permission waiting with its turning frame", async () => {
       )!
       await pageRequest(app, server, "POST", `/session/${id}/permissions/${asked.id}`, { response: "once" })
       await waitOnPage(app, `return !document.querySelector(args[0])`, 30_000, WRAPPER)
+      await waitOnPage(
+        app,
+        `return (window.__LARKSPAN_SYNC__.directory(args[0]).session_status[args[1]]?.type ?? "idle") === "idle"`,
+        30_000,
+        directory,
+        id,
+      )
       await app.session.execute("document.activeElement?.blur()")
       await settle()
       answered.push(await measure(app))

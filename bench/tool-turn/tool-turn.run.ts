@@ -66,19 +66,29 @@ it(`a turn of ${CALLS} tool calls`, async () => {
     )
     await waitOnPage(app, `return document.querySelectorAll("[data-component=tool-part-wrapper]").length === args[0]`, 20_000, CALLS)
     await app.session.execute(START_FRAMES)
+    // In runs of at most 50 frames per script, so that a slow machine stays within the driver's
+    // script timeout; the frame sampler keeps running between them.
     await app.session.execute(
       `const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
-      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
       scroller.scrollTop = scroller.scrollHeight
-      await frame()
-      while (scroller.scrollTop > 0) { scroller.scrollTop -= 40; await frame() }
-      while (scroller.scrollTop + scroller.clientHeight < scroller.scrollHeight - 1) {
-        const before = scroller.scrollTop
-        scroller.scrollTop += 40
-        await frame()
-        if (scroller.scrollTop === before) break
-      }`,
+      await new Promise((resolve) => requestAnimationFrame(resolve))`,
     )
+    for (const step of [-40, 40]) {
+      for (let moved = true; moved; ) {
+        moved = await app.session.execute<boolean>(
+          `const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
+          const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
+          for (let count = 0; count < 50; count++) {
+            const before = scroller.scrollTop
+            scroller.scrollTop += args[0]
+            await frame()
+            if (scroller.scrollTop === before) return false
+          }
+          return true`,
+          step,
+        )
+      }
+    }
     const scrolling = await app.session.execute<number[]>(STOP_FRAMES)
 
     // Reopening: from another session back to this one, until the frame after its tool rows show.
