@@ -21,6 +21,16 @@ const describeFrames = (label: string, frames: number[]) =>
   `${label}: ${frames.length} frames, p95 ${percentile(frames, 0.95).toFixed(1)} ms (target 16), longest ` +
   `${Math.max(...frames).toFixed(1)} ms (target 50), ${frames.filter((frame) => frame > 50).length} over 50 ms`
 
+/** Runs a driver call again once: a loaded web view sometimes answers a script with a result the driver cannot parse. */
+async function retried<T>(call: () => Promise<T>): Promise<T> {
+  try {
+    return await call()
+  } catch (error) {
+    if (!String(error).includes("Could not parse script result")) throw error
+    return call()
+  }
+}
+
 const START_FRAMES = `window.__frames = []; window.__framesStop = false
 let last = performance.now()
 const frame = (now) => { window.__frames.push(now - last); last = now; if (!window.__framesStop) requestAnimationFrame(frame) }
@@ -75,7 +85,7 @@ it(`a turn of ${CALLS} tool calls`, async () => {
     )
     for (const step of [-40, 40]) {
       for (let moved = true; moved; ) {
-        moved = await app.session.execute<boolean>(
+        moved = await retried(() => app.session.execute<boolean>(
           `const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
           const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
           for (let count = 0; count < 50; count++) {
@@ -86,7 +96,7 @@ it(`a turn of ${CALLS} tool calls`, async () => {
           }
           return true`,
           step,
-        )
+        ))
       }
     }
     const scrolling = await app.session.execute<number[]>(STOP_FRAMES)
