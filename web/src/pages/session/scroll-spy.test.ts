@@ -21,6 +21,11 @@ describe("picking the active prompt", () => {
     { name: "the highest ratio", entries: [{ id: "a", ratio: 0.5, top: 100 }, { id: "b", ratio: 0.75, top: 600 }], id: "b" },
     { name: "a tie: the top nearer the line", entries: [{ id: "a", ratio: 1, top: -50 }, { id: "b", ratio: 1, top: 130 }], id: "b" },
     { name: "a tie at equal distance: the smaller top", entries: [{ id: "b", ratio: 1, top: 150 }, { id: "a", ratio: 1, top: 50 }], id: "a" },
+    {
+      name: "a tie: the entry that spans the line, over one whose top is nearer",
+      entries: [{ id: "a", ratio: 1, top: 0, bottom: 130 }, { id: "b", ratio: 1, top: 162, bottom: 292 }],
+      id: "a",
+    },
   ])("by visibility, $name", ({ entries, id }) => {
     expect(pickVisibleId(entries, 100)).toBe(id)
   })

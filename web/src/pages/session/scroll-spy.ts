@@ -10,6 +10,8 @@ export interface VisibleEntry {
   id: string
   ratio: number
   top: number
+  /** Where the entry ends; an entry that spans the line is at no distance from it. */
+  bottom?: number
 }
 
 export interface OffsetEntry {
@@ -29,11 +31,16 @@ export function pickVisibleId(entries: readonly VisibleEntry[], line: number): s
       if (entry.ratio > best.ratio) best = entry
       continue
     }
-    const distance = Math.abs(entry.top - line)
-    const bestDistance = Math.abs(best.top - line)
+    const distance = distanceToLine(entry, line)
+    const bestDistance = distanceToLine(best, line)
     if (distance < bestDistance || (distance === bestDistance && entry.top < best.top)) best = entry
   }
   return best?.id
+}
+
+function distanceToLine(entry: VisibleEntry, line: number): number {
+  if (entry.bottom !== undefined && entry.top <= line && line < entry.bottom) return 0
+  return Math.abs(entry.top - line)
 }
 
 /** The last offset whose top is at or above `y` (offsets sorted by top); the first when none is. */
@@ -107,8 +114,14 @@ export function createScrollSpy(options: ScrollSpyOptions): ScrollSpy {
   function update() {
     if (!container) return
     const line = container.getBoundingClientRect().top + SPY_LINE
+    // The observer reports where an entry was when it last crossed a threshold; a turn that stays
+    // fully visible while the column scrolls keeps its old place there, so ties are judged on
+    // where the entries are now.
     let candidate = pickVisibleId(
-      [...visible].map(([id, entry]) => ({ id, ...entry })),
+      [...visible].map(([id, entry]) => {
+        const box = elements.get(id)?.getBoundingClientRect()
+        return box ? { id, ratio: entry.ratio, top: box.top, bottom: box.bottom } : { id, ...entry }
+      }),
       line,
     )
     if (candidate === undefined) {
