@@ -21,6 +21,16 @@ const describeFrames = (label: string, frames: number[]) =>
   `${label}: ${frames.length} frames, p95 ${percentile(frames, 0.95).toFixed(1)} ms (target 16), longest ` +
   `${Math.max(...frames).toFixed(1)} ms (target 50), ${frames.filter((frame) => frame > 50).length} over 50 ms`
 
+/** Runs a driver call again once: a loaded web view sometimes answers a script with a result the driver cannot parse. */
+async function retried<T>(call: () => Promise<T>): Promise<T> {
+  try {
+    return await call()
+  } catch (error) {
+    if (!String(error).includes("Could not parse script result")) throw error
+    return call()
+  }
+}
+
 const START_FRAMES = `window.__frames = []; window.__framesStop = false
 let last = performance.now()
 const frame = (now) => { window.__frames.push(now - last); last = now; if (!window.__framesStop) requestAnimationFrame(frame) }
@@ -66,19 +76,29 @@ it(`a turn of ${CALLS} tool calls`, async () => {
     )
     await waitOnPage(app, `return document.querySelectorAll("[data-component=tool-part-wrapper]").length === args[0]`, 20_000, CALLS)
     await app.session.execute(START_FRAMES)
+    // In runs of at most 50 frames per script, so that a slow machine stays within the driver's
+    // script timeout; the frame sampler keeps running between them.
     await app.session.execute(
       `const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
-      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
       scroller.scrollTop = scroller.scrollHeight
-      await frame()
-      while (scroller.scrollTop > 0) { scroller.scrollTop -= 40; await frame() }
-      while (scroller.scrollTop + scroller.clientHeight < scroller.scrollHeight - 1) {
-        const before = scroller.scrollTop
-        scroller.scrollTop += 40
-        await frame()
-        if (scroller.scrollTop === before) break
-      }`,
+      await new Promise((resolve) => requestAnimationFrame(resolve))`,
     )
+    for (const step of [-40, 40]) {
+      for (let moved = true; moved; ) {
+        moved = await retried(() => app.session.execute<boolean>(
+          `const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
+          const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
+          for (let count = 0; count < 50; count++) {
+            const before = scroller.scrollTop
+            scroller.scrollTop += args[0]
+            await frame()
+            if (scroller.scrollTop === before) return false
+          }
+          return true`,
+          step,
+        ))
+      }
+    }
     const scrolling = await app.session.execute<number[]>(STOP_FRAMES)
 
     // Reopening: from another session back to this one, until the frame after its tool rows show.

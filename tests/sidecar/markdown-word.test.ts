@@ -52,6 +52,7 @@ describe("the markdown script word", () => {
       "```ts\n",
       "```python\n",
       "```zorblang\n",
+      "> Make it work, make it right, make it fast.\n",
       "$x<y$",
       "\\begin{pmatrix} a & b \\\\\\\\ c & d \\end{pmatrix}",
       "[link to the docs](https://example.com/docs",

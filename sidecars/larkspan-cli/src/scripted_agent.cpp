@@ -914,6 +914,11 @@ def greet(name: str) -> str:
 zorb <<< 42 >>> blip
 ```
 
+## A quote
+
+> Make it work, make it right, make it fast.
+> In that order, and the second step is not optional.
+
 ## Maths
 
 Inline: $x<y$ holds when $a^2 + b^2 = c^2$.
