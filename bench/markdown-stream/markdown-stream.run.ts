@@ -1,6 +1,7 @@
 // Streams a 20 KB answer with five code blocks and maths in 200 steps through the whole Markdown
 // pipeline (convert, typeset, highlight, sanitise, patch, layout) and prints the time per update
-// and the DOM nodes added and removed per update:
+// and the DOM nodes added and removed per update, block by block as the view renders and, for a
+// ratio in the same run, with typesetting, highlighting and sanitising over the whole document:
 //   - in Chromium, with the page-side converter, on the Markdown fixture page;
 //   - in WebKitGTK (its MiniBrowser under WebKitWebDriver), on the same page, when a display is
 //     available;
@@ -27,7 +28,7 @@ interface Step {
   stages: number[]
 }
 
-const STAGES = ["convert", "maths", "highlight", "sanitise", "patch+layout"]
+const STAGES = ["convert", "typeset+highlight+sanitise", "patch", "layout"]
 
 const MINI_BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 const configFile = fileURLToPath(new URL("../../tests/browser/markdown/vite.config.ts", import.meta.url))
@@ -75,10 +76,17 @@ it("Chromium, page-side converter", async () => {
   await page.locator("body[data-ready]").waitFor({ state: "attached" })
   // A first pass warms the highlighter and its grammars, as a running application already has.
   await page.evaluate((all) => window.markdown.stream(all.slice(-1)), texts)
-  const steps = await page.evaluate((all) => window.markdown.stream(all), texts)
-  const nodes = await page.evaluate(() => document.querySelectorAll('[data-testid="bench"] *').length)
   console.log(`answer: ${answer.length} bytes, ${texts.length} updates`)
-  report("Chromium", steps, nodes)
+  // Block by block first: the whole-document pass then finds the tail blocks' sanitising
+  // memoised, which only favours it.
+  const medians: number[] = []
+  for (const whole of [false, true]) {
+    const steps = await page.evaluate(([all, whole]) => window.markdown.stream(all, { whole }), [texts, whole] as const)
+    const nodes = await page.evaluate(() => document.querySelectorAll('[data-testid="bench"] *').length)
+    report(`Chromium, ${whole ? "whole document" : "block by block"}`, steps, nodes)
+    medians.push(quantile(steps.map((step) => step.ms), 0.5))
+  }
+  console.log(`Chromium: block by block / whole document, median per update: ${(medians[0]! / medians[1]!).toFixed(2)}`)
   await browser.close()
 })
 
@@ -99,18 +107,23 @@ it("WebKitGTK and the shell's converter", async () => {
       await new Promise((resolve) => setTimeout(resolve, 100))
     }
     await session.execute("await window.markdown.stream(args[0])", texts.slice(-1))
-    // In four runs of 50 updates, inside the driver's script time limit.
-    const steps: Step[] = []
-    for (let start = 0; start < texts.length; start += 50) {
-      steps.push(
-        ...(await session.execute<Step[]>(
-          "return window.markdown.stream(args[0], args[1])",
-          texts.slice(start, start + 50),
-          start > 0,
-        )),
-      )
+    const medians: number[] = []
+    for (const whole of [false, true]) {
+      // In four runs of 50 updates, inside the driver's script time limit.
+      const steps: Step[] = []
+      for (let start = 0; start < texts.length; start += 50) {
+        steps.push(
+          ...(await session.execute<Step[]>(
+            "return window.markdown.stream(args[0], args[1])",
+            texts.slice(start, start + 50),
+            { resume: start > 0, whole },
+          )),
+        )
+      }
+      report(`WebKitGTK, ${whole ? "whole document" : "block by block"}`, steps, await session.execute<number>(finalNodesScript))
+      medians.push(quantile(steps.map((step) => step.ms), 0.5))
     }
-    report("WebKitGTK", steps, await session.execute<number>(finalNodesScript))
+    console.log(`WebKitGTK: block by block / whole document, median per update: ${(medians[0]! / medians[1]!).toFixed(2)}`)
     const rendered = await session.execute<number[]>(
       `const view = document.querySelector('[data-testid="bench"]')
       return [view.querySelectorAll("pre.shiki").length, view.querySelectorAll(".katex").length]`,

@@ -1,5 +1,6 @@
 import type { Page } from "playwright-core"
 import { afterEach, beforeEach, describe, expect, inject, it } from "vitest"
+import { endsInOpenFence } from "../../ui/src/markdown/open-fence"
 import { openFixturePage, useChromium } from "./fixture-page"
 import { xssCorpus } from "./markdown/xss-corpus"
 
@@ -121,6 +122,40 @@ describe("streaming", () => {
       }
     })
     expect(state).toEqual({ same: [true, true, true], selection: "paragraph", buttonsInFirst: 1 })
+  })
+
+  it("renders each update block by block to what a render at once gives, except a code block still open", async () => {
+    const answer =
+      "# Plan\n\nWe need $a_1 + b < c$ and `$kept$` here.\n\n```ts\nconst a: number = 1 // one\nconst s = \"&quot;\"\n```\n\n" +
+      "1. first\n2. second with **bold**\n\n| x | y |\n|---|---|\n| $1$ | 2 |\n\n$$\n\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}\n$$\n\n" +
+      '<div title="raw">raw <b>html</b></div>\n\n```zorblang\n<script>x</script>\n```\n\nLast words [link](https://e.org).\n'
+    const steps = 50
+    const prefixes = Array.from({ length: steps }, (_, step) => answer.slice(0, Math.ceil(((step + 1) * answer.length) / steps)))
+    const differing: string[] = []
+    let held = 0
+    for (const [index, prefix] of prefixes.entries()) {
+      // The same nodes, attributes in any order.
+      const difference = await page.evaluate(
+        async ([text, resume]) => {
+          await window.markdown.stream([text], { resume })
+          const streamed = [...document.querySelector('[data-testid="bench"]')!.childNodes]
+          const atOnce = document.createElement("template")
+          atOnce.innerHTML = await window.markdown.renderOnce(text)
+          const expected = [...atOnce.content.childNodes]
+          const at = expected.findIndex((node, index) => !streamed[index]?.isEqualNode(node))
+          if (at >= 0) return `${(streamed[at] as Element)?.outerHTML}\n----\n${(expected[at] as Element).outerHTML}`
+          return streamed.length === expected.length ? "" : `${streamed.length} nodes, not ${expected.length}`
+        },
+        [prefix, index > 0] as const,
+      )
+      if (endsInOpenFence(prefix)) {
+        held++
+        continue
+      }
+      if (difference) differing.push(difference)
+    }
+    expect(differing).toEqual([])
+    expect(held).toBeGreaterThan(0)
   })
 
   it("takes a vanished block's wrapper with it", async () => {

@@ -1,11 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "platform/app.hpp"
 #include "platform/plugins/store.hpp"
@@ -44,6 +50,11 @@ TEST(StoreFileName, EncodesEverythingOutsideTheSafeSetAndRefusesFolderNames) {
       {"../escape", "..%2Fescape"},
       {"/etc/passwd", "%2Fetc%2Fpasswd"},
       {"100%", "100%25"},
+      // A name that would pass for an unfinished save of "a.dat" is refused; near misses are not.
+      {"a.dat.tmp-0123456789ab", nullptr},
+      {"a.dat.tmp-0123456789AB", "a.dat.tmp-0123456789AB"},
+      {"a.dat.tmp-0123456789a", "a.dat.tmp-0123456789a"},
+      {".tmp-0123456789ab", ".tmp-0123456789ab"},
       {"..", nullptr},
       {".", nullptr},
       {"", nullptr},
@@ -118,6 +129,92 @@ TEST_F(StoreTest, AKillDuringSaveLeavesTheOldFileWhole) {
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   EXPECT_EQ(read(folder / "big.dat"), before);
+
+  // The next run's opening removes what the killed save left and reads the old file.
+  platform::StoreCollection next_run(folder);
+  auto reopened = next_run.open("big.dat");
+  ASSERT_TRUE(reopened) << reopened.error();
+  EXPECT_EQ((*reopened)->get("old"), platform::Json("value"));
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, std::set<std::string>{"big.dat"});
+}
+
+TEST_F(StoreTest, OpeningRemovesOnlyThisStoresStaleTemporaryFiles) {
+  const fs::path outside = folder.parent_path() / (folder.filename().string() + "-outside");
+  std::ofstream(outside) << "not ours";
+  std::ofstream(folder / "s.dat") << R"({"kept": true})";
+  struct Entry {
+    std::string name;
+    char kind;  // 'f' file, 'l' link to a file outside, 'd' folder, 'p' pipe, 'h' file a live writer holds
+    bool removed;
+  };
+  const Entry entries[] = {
+      {"s.dat.tmp-0123456789ab", 'f', true},
+      {"s.dat.tmp-ffffffffffff", 'f', true},
+      {"s.dat.tmp-0123456789AB", 'f', false},   // not a suffix atomic_write makes
+      {"s.dat.tmp-0123456789a", 'f', false},
+      {"s.dat.tmp-0123456789abc", 'f', false},
+      {"s.dat.tmp-0123456789ab.bak", 'f', false},
+      {"s.dat.corrupt-1700000000", 'f', false},  // set aside for the user
+      {"other.dat.tmp-0123456789ab", 'f', false},
+      {"s.dat.x.tmp-0123456789ab", 'f', false},  // the store "s.dat.x"
+      {"s.dat.tmp-bbbbbbbbbbbb", 'l', false},
+      {"s.dat.tmp-cccccccccccc", 'd', false},
+      {"s.dat.tmp-dddddddddddd", 'p', false},
+      {"s.dat.tmp-eeeeeeeeeeee", 'h', false},
+  };
+  int held = -1;
+  for (const auto& e : entries) {
+    const fs::path path = folder / e.name;
+    switch (e.kind) {
+      case 'f': std::ofstream(path) << "{}"; break;
+      case 'l': fs::create_symlink(outside, path); break;
+      case 'd': fs::create_directory(path); break;
+      case 'p': ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+      case 'h':
+        held = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        break;
+    }
+  }
+
+  platform::StoreCollection stores(folder);
+  auto store = stores.open("s.dat");
+  ASSERT_TRUE(store) << store.error();
+  EXPECT_EQ((*store)->get("kept"), platform::Json(true));
+  for (const auto& e : entries)
+    EXPECT_EQ(!fs::exists(fs::symlink_status(folder / e.name)), e.removed) << e.name;
+  EXPECT_EQ(read(outside), "not ours");
+  ::close(held);
+  fs::remove(outside);
+}
+
+TEST_F(StoreTest, ASaveInProgressSurvivesAnotherOpeningOfItsStore) {
+  // Another collection over the same folder stands for a second process opening the store.
+  platform::StoreCollection writer(folder);
+  auto store = writer.open("busy.dat");
+  ASSERT_TRUE(store);
+  (*store)->set("payload", std::string(8 * 1024 * 1024, 'x'));
+  std::atomic<bool> done = false;
+  std::vector<std::string> failures;
+  std::thread saving([&] {
+    for (int i = 0; i < 6; ++i)
+      if (auto saved = (*store)->save(); !saved) failures.push_back(saved.error());
+    done = true;
+  });
+  int sweeps = 0;
+  while (!done) {
+    platform::StoreCollection other(folder);
+    (void)other.open("busy.dat");
+    ++sweeps;
+  }
+  saving.join();
+  EXPECT_TRUE(failures.empty()) << failures.front();
+  EXPECT_GT(sweeps, 0);
+  platform::StoreCollection after(folder);
+  EXPECT_EQ(after.open("busy.dat").value()->get("payload")->get<std::string>().size(), 8u * 1024 * 1024);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,30 +38,67 @@ Result<void> write_all(int fd, const std::string& text) {
   return ok();
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryHexDigits = 12;
+
+// Whether `name` is `prefix` followed by a temporary file's suffix: ".tmp-" and exactly twelve
+// lower-case hex digits, as atomic_write makes them.
+bool is_temporary_name_of(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kTemporaryMark.size() + kTemporaryHexDigits) return false;
+  if (name.substr(0, prefix.size()) != prefix) return false;
+  if (name.substr(prefix.size(), kTemporaryMark.size()) != kTemporaryMark) return false;
+  for (char c : name.substr(prefix.size() + kTemporaryMark.size()))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// Creates a fresh temporary file beside `file`, locked for as long as it stays open: the lock
+// tells a sweep at another store opening that the file belongs to a live writer.
+Result<int> create_locked_temporary(const fs::path& file, fs::path& temporary) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    unsigned char random[kTemporaryHexDigits / 2];
+    randombytes_buf(random, sizeof random);
+    char hex[sizeof random * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, random, sizeof random);
+    temporary = file;
+    temporary += std::string(kTemporaryMark) + hex;
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("cannot create " + temporary.string() + ": " + std::strerror(errno));
+    int locked;
+    do locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    struct stat status {};
+    // A sweep that took the lock between the open and the flock has unlinked the name: start again.
+    if (locked == 0 && ::fstat(fd, &status) == 0 && status.st_nlink > 0) return fd;
+    ::close(fd);
+    if (locked != 0) return fail("cannot lock " + temporary.string() + ": " + std::strerror(errno));
+  }
+  return fail("cannot create a temporary file beside " + file.string());
+}
+
 Result<void> atomic_write(const fs::path& file, const std::string& text) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   if (ec) return fail("cannot create " + file.parent_path().string() + ": " + ec.message());
-  unsigned char random[6];
-  randombytes_buf(random, sizeof random);
-  char hex[sizeof random * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, random, sizeof random);
-  fs::path temporary = file;
-  temporary += std::string(".tmp-") + hex;
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail("cannot create " + temporary.string() + ": " + std::strerror(errno));
+  fs::path temporary;
+  auto created = create_locked_temporary(file, temporary);
+  if (!created) return std::move(created).take_error();
+  int fd = *created;
   auto written = write_all(fd, text);
   bool synced = written && ::fsync(fd) == 0;
-  ::close(fd);
   if (!written || !synced) {
     ::unlink(temporary.c_str());
+    ::close(fd);
     return written ? fail("cannot flush " + temporary.string()) : std::move(written).take_error();
   }
+  // The lock is held until the temporary name is gone.
   if (::rename(temporary.c_str(), file.c_str()) != 0) {
     std::string reason = std::strerror(errno);
     ::unlink(temporary.c_str());
+    ::close(fd);
     return fail("cannot replace " + file.string() + ": " + reason);
   }
+  ::close(fd);
   // Make the rename itself durable.
   int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -70,6 +109,36 @@ Result<void> atomic_write(const fs::path& file, const std::string& text) {
 }
 
 }  // namespace
+
+std::size_t remove_stale_temporaries(const fs::path& file) {
+  const std::string prefix = file.filename().string();
+  int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  std::vector<std::string> candidates;
+  std::error_code ec;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (is_temporary_name_of(name, prefix)) candidates.push_back(std::move(name));
+  }
+  std::size_t removed = 0;
+  for (const auto& name : candidates) {
+    // Never follow a link, never wait on a pipe: only a regular file is ours to judge.
+    int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {}, named {};
+    // A live writer holds the lock until its rename; a killed one released it with its life.
+    bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                 ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+                 named.st_ino == opened.st_ino;
+    if (stale && ::unlinkat(dir, name.c_str(), 0) == 0) {
+      ++removed;
+      std::cerr << "store " << file.string() << ": removed the unfinished save " << name << std::endl;
+    }
+    ::close(fd);
+  }
+  ::close(dir);
+  return removed;
+}
 
 Result<std::string> store_file_name(std::string_view name) {
   if (name.empty()) return fail("a store name cannot be empty");
@@ -87,6 +156,10 @@ Result<std::string> store_file_name(std::string_view name) {
     }
   }
   if (encoded.size() > 240) return fail("the store name is too long");
+  // Such a file would pass for an unfinished save of the store named by its first part.
+  auto mark = encoded.rfind(kTemporaryMark);
+  if (mark != std::string::npos && mark > 0 && is_temporary_name_of(encoded, std::string_view(encoded).substr(0, mark)))
+    return fail("the store name " + std::string(name) + " has the form of a temporary file");
   return encoded;
 }
 
@@ -164,6 +237,7 @@ Result<std::shared_ptr<Store>> StoreCollection::open(std::string_view name) {
   std::lock_guard lock(mutex_);
   if (auto it = stores_.find(*file_name); it != stores_.end()) return it->second;
   fs::path file = folder_ / *file_name;
+  remove_stale_temporaries(file);
   auto contents = read_store_file(file);
   std::error_code status_error;
   if (!contents && !fs::is_regular_file(file, status_error)) return std::move(contents).take_error();

@@ -7,6 +7,8 @@ import {
   sanitize,
 } from "@larkspan/ui/markdown"
 import { parseMarkdownInPage } from "@larkspan/ui/markdown/page-parser"
+import { endsInOpenFence } from "@larkspan/ui/markdown/open-fence"
+import { renderBlocks } from "@larkspan/ui/markdown/render-blocks"
 import { createSignal } from "solid-js"
 import { render } from "solid-js/web"
 import "./fixture.css"
@@ -15,7 +17,7 @@ interface StreamStep {
   ms: number
   added: number
   removed: number
-  /** Time of each stage: convert, maths, highlight, sanitise, patch and layout. */
+  /** Time of each stage: convert; typeset, highlight and sanitise; patch; layout. */
   stages: number[]
 }
 
@@ -25,10 +27,13 @@ declare global {
       setText(text: string): void
       parses(): number
       /**
-       * Runs the whole pipeline (parse, maths, highlight, sanitise, patch) once per prefix, into
-       * an emptied bench view unless `resume` continues on what it shows.
+       * Runs the whole pipeline (convert, maths, highlight, sanitise, patch) once per prefix into
+       * the bench view, emptied first unless `resume` continues on what it shows. Block by block
+       * as the view renders, or with `whole` over the whole document at once.
        */
-      stream(prefixes: string[], resume?: boolean): Promise<StreamStep[]>
+      stream(prefixes: string[], options?: { resume?: boolean; whole?: boolean }): Promise<StreamStep[]>
+      /** The text rendered at once, over the whole document, into a fresh root: its HTML. */
+      renderOnce(text: string): Promise<string>
     }
     /** Set by any XSS vector that manages to run. */
     xssRan: string[]
@@ -56,25 +61,29 @@ render(
   document.getElementById("root")!,
 )
 
+async function renderWhole(converted: string): Promise<string> {
+  return sanitize(await highlightCodeBlocks(renderMathExpressions(converted)))
+}
+
 window.markdown = {
   setText,
   parses: () => parses,
-  async stream(prefixes, resume = false) {
+  async stream(prefixes, options = {}) {
     const root = document.querySelector<HTMLElement>('[data-testid="bench"]')!
-    if (!resume) root.replaceChildren()
+    if (!options.resume) root.replaceChildren()
     const steps: StreamStep[] = []
     for (const prefix of prefixes) {
-      // The stages of the Marked context's parse and of the view's display, timed one by one.
+      // The stages of an update, timed one by one: convert; typeset, highlight and sanitise;
+      // patch; layout.
       const marks = [performance.now()]
       const converted = await parseMarkdownInPage(prefix)
       marks.push(performance.now())
-      const typeset = renderMathExpressions(converted)
-      marks.push(performance.now())
-      const highlighted = await highlightCodeBlocks(typeset)
-      marks.push(performance.now())
-      const html = sanitize(highlighted)
+      const html = options.whole
+        ? await renderWhole(converted)
+        : (await renderBlocks(converted, { holdOpenCode: endsInOpenFence(prefix) })).blocks
       marks.push(performance.now())
       const { added, removed } = patchMarkdown(root, html)
+      marks.push(performance.now())
       // Layout is part of an update's cost.
       void root.offsetHeight
       marks.push(performance.now())
@@ -82,6 +91,11 @@ window.markdown = {
       steps.push({ ms: marks.at(-1)! - marks[0]!, added, removed, stages })
     }
     return steps
+  },
+  async renderOnce(text) {
+    const root = document.createElement("div")
+    patchMarkdown(root, await renderWhole(await parseMarkdownInPage(text)))
+    return root.innerHTML
   },
 }
 document.body.dataset.ready = "true"

@@ -32,6 +32,7 @@ export const xssCorpus: Record<string, string> = {
   "maths in a title attribute": `<a href="/" title="$x$&quot; onmouseover=&quot;${ran("attr-maths")}">m</a>`,
   "code block language": "```\"><img src=x onerror=" + ran("lang") + ">\nx\n```",
   "script in a code block": "```html\n<script>" + ran("code") + "</script>\n```",
+  "markup in a code fence still open": "```html\n<img src=x onerror=" + ran("open-fence") + ">\n<script>" + ran("open-fence-script") + "</script>",
   "unclosed img across lines": `<img src=x\nonerror="${ran("multiline")}"`,
   "onclick on custom element": `<x-y onclick="${ran("custom")}">x</x-y>`,
 }

@@ -113,4 +113,25 @@ describe("Markdown", () => {
     await settled(root, () => expect(root.querySelectorAll("p")).toHaveLength(2))
     expect(root.querySelector("img")).toBe(image)
   })
+
+  it("shows a code block still being written unhighlighted, and highlights it once the text rests", async () => {
+    const [text, setText] = createSignal("Intro\n\n```ts\nconst a = 1\n")
+    const root = mount(text)
+    await settled(root, () => expect(root.querySelector("pre code")?.textContent).toBe("const a = 1\n"))
+    const wrapper = root.querySelector('[data-component="markdown-code"]')!
+    expect(root.querySelector("pre.shiki")).toBeNull()
+    expect(renderCache.size).toBe(0)
+
+    // Each new line holds the highlighting back again; a rest brings it.
+    setText(`${text()}const b = 2\n`)
+    await settled(root, () => expect(root.querySelector("pre code")?.textContent).toBe("const a = 1\nconst b = 2\n"))
+    expect(root.querySelector("pre.shiki")).toBeNull()
+    await settled(root, () => expect(root.querySelector("pre.shiki")).not.toBeNull())
+    expect(root.querySelector('[data-component="markdown-code"]')).toBe(wrapper)
+    expect(renderCache.size).toBe(1)
+
+    // A closing fence highlights at once.
+    setText(`${text()}\`\`\`\n\nAfter\n\n\`\`\`py\nx = 1\n\`\`\`\n`)
+    await settled(root, () => expect(root.querySelectorAll("pre.shiki")).toHaveLength(2))
+  })
 })

@@ -7,9 +7,10 @@ import { useMarked } from "./context"
 import { setupCodeCopy } from "./copy"
 import { patchMarkdown } from "./patch"
 import { loadRemoteImage, REMOTE_IMAGE } from "./remote-image"
-import { sanitize } from "./sanitize"
 
 export const COPY_SETUP_DELAY_MS = 150
+/** How long a text rests before a code block it is still writing is highlighted. */
+export const SETTLE_DELAY_MS = 400
 
 export interface MarkdownProps extends Omit<ComponentProps<"div">, "children"> {
   /** Markdown text. */
@@ -26,16 +27,35 @@ export function Markdown(props: MarkdownProps) {
   const [local, rest] = splitProps(props, ["text", "cacheKey", "class", "classList"])
   const marked = useMarked()
   const i18n = useI18n()
-  const [html, setHtml] = createSignal("")
+  // The sanitised document: its blocks as rendered, or a cached whole.
+  const [html, setHtml] = createSignal<string | readonly string[]>("")
   const [root, setRoot] = createSignal<HTMLDivElement>()
 
   // The newest text wins: an older parse that settles late is dropped.
   let generation = 0
+  // A code block still being written is shown unhighlighted; once the text has rested this
+  // long, it is rendered again in full.
+  let settleTimer: ReturnType<typeof setTimeout> | undefined
+  onCleanup(() => clearTimeout(settleTimer))
+  const render = (text: string, key: string | undefined, hash: string | undefined, streaming: boolean) => {
+    const current = generation
+    marked.render(text, { streaming }).then(
+      ({ blocks, complete }) => {
+        // Only the full rendering is cached: a held-back block must not outlive the stream.
+        if (complete && key && hash) renderCache.set(key, hash, blocks.join(""))
+        if (current !== generation) return
+        setHtml(blocks)
+        if (!complete) settleTimer = setTimeout(() => render(text, key, hash, false), SETTLE_DELAY_MS)
+      },
+      (error: unknown) => console.error("Markdown rendering failed", error),
+    )
+  }
   createEffect(
     on(
       () => [local.text, local.cacheKey] as const,
       ([text, cacheKey]) => {
-        const current = ++generation
+        ++generation
+        clearTimeout(settleTimer)
         // An empty text has no hash: nothing to parse or cache, the view empties.
         if (!text) return setHtml("")
         const hash = checksum(text)
@@ -44,14 +64,7 @@ export function Markdown(props: MarkdownProps) {
           const cached = renderCache.get(key, hash)
           if (cached !== undefined) return setHtml(cached)
         }
-        marked.parse(text).then(
-          (parsed) => {
-            const clean = sanitize(parsed)
-            if (key && hash) renderCache.set(key, hash, clean)
-            if (current === generation) setHtml(clean)
-          },
-          (error: unknown) => console.error("Markdown rendering failed", error),
-        )
+        render(text, key, hash, true)
       },
     ),
   )
@@ -69,7 +82,7 @@ export function Markdown(props: MarkdownProps) {
     const element = root()
     const content = html()
     if (!element) return
-    if (!content) {
+    if (content.length === 0) {
       element.replaceChildren()
       return
     }

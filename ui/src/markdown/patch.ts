@@ -48,18 +48,19 @@ interface Shown {
 const shown = new WeakMap<HTMLElement, Shown>()
 
 /**
- * Patches the root's children to match the HTML, keeping every node that did not change:
- * unchanged paragraphs, typeset maths and wrapped code blocks keep their nodes, so selection,
- * focus and scroll survive a streamed update.
+ * Patches the root's children to match the HTML (a whole document, or its top-level blocks as
+ * `renderBlocks` gives them), keeping every node that did not change: unchanged paragraphs,
+ * typeset maths and wrapped code blocks keep their nodes, so selection, focus and scroll survive
+ * a streamed update.
  *
  * Code blocks are paired by their order: the live wrapper of the n-th block (with its copy
  * button) stays for the n-th block of the new HTML, and its `pre` is patched only when it
  * differs. A wrapper whose block left the text goes with it. A remote image the reader loaded
  * stays loaded while the text still shows it.
  */
-export function patchMarkdown(root: HTMLElement, html: string): PatchStats {
+export function patchMarkdown(root: HTMLElement, html: string | readonly string[]): PatchStats {
   const document = root.ownerDocument
-  const pieces = splitBlocks(html)
+  const pieces = typeof html === "string" ? splitBlocks(html) : html
   const before = shown.get(root)
   let kept = 0
   let keptNodes = 0
@@ -81,16 +82,54 @@ export function patchMarkdown(root: HTMLElement, html: string): PatchStats {
   }
   wrapCodeBlocks(next)
 
-  // The changed tail is morphed apart from the kept nodes, then put back after them.
-  const tail = document.createElement("div")
-  tail.append(...[...root.childNodes].slice(keptNodes))
-  const stats = morphChildren(tail, next)
-  root.append(...tail.childNodes)
-  shown.set(root, { pieces, counts })
+  // The changed nodes are morphed where they stand, one top-level node against its counterpart,
+  // as long as the two are of one kind: a growing block is patched in the live tree, keeping its
+  // layout. From the first pair that differs in kind, the rest is morphed apart from the kept
+  // nodes and put back after them.
+  const stats: PatchStats = { added: 0, removed: 0 }
+  const live = [...root.childNodes].slice(keptNodes)
+  const fresh = [...next.childNodes]
+  let same = 0
+  while (same < live.length && same < fresh.length && morphInPlace(live[same]!, fresh[same]!, stats)) same++
+  if (same < live.length || same < fresh.length) {
+    const tail = document.createElement("div")
+    tail.append(...live.slice(same))
+    const rest = document.createElement("div")
+    rest.append(...fresh.slice(same))
+    morphChildren(tail, rest, stats)
+    root.append(...tail.childNodes)
+  }
+  shown.set(root, { pieces: [...pieces], counts })
   return stats
 }
 
-function morphChildren(live: Element, next: Element): PatchStats {
+const isCodeWrapper = (node: Node) => isElement(node) && node.getAttribute("data-component") === CODE_WRAPPER
+
+function morphInPlace(from: ChildNode, to: ChildNode, stats: PatchStats): boolean {
+  if (from.nodeType !== to.nodeType || from.nodeName !== to.nodeName) return false
+  if (!isElement(from) || !isElement(to)) {
+    if (from.nodeValue !== to.nodeValue) from.nodeValue = to.nodeValue
+    return true
+  }
+  if (isCodeWrapper(from) !== isCodeWrapper(to)) return false
+  if (isCodeWrapper(from)) {
+    // The wrapper and its copy button stay; only the code is patched.
+    const livePre = [...from.children].find((child) => child.localName === "pre")
+    const newPre = to.firstElementChild
+    if (!livePre || !newPre) return false
+    morphdom(livePre, newPre, morphOptions(livePre, newPre, stats))
+    return true
+  }
+  morphdom(from, to, morphOptions(from, to, stats))
+  return true
+}
+
+function morphChildren(live: Element, next: Element, stats: PatchStats) {
+  morphdom(live, next, { ...morphOptions(live, next, stats), childrenOnly: true })
+}
+
+function morphOptions(live: Element, next: Element, stats: PatchStats): Parameters<typeof morphdom>[2] {
+  // Code wrappers are keyed by their order on each side, so the n-th stays for the n-th.
   const keys = new WeakMap<Node, string>()
   const keyWrappers = (container: Element) =>
     container
@@ -99,9 +138,7 @@ function morphChildren(live: Element, next: Element): PatchStats {
   keyWrappers(live)
   keyWrappers(next)
 
-  const stats: PatchStats = { added: 0, removed: 0 }
-  morphdom(live, next, {
-    childrenOnly: true,
+  return {
     getNodeKey: (node) => keys.get(node),
     onBeforeElUpdated(from, to) {
       if (from.getAttribute("data-component") === REMOTE_IMAGE && from.hasAttribute("data-loaded")) {
@@ -117,6 +154,5 @@ function morphChildren(live: Element, next: Element): PatchStats {
     onNodeDiscarded() {
       stats.removed++
     },
-  })
-  return stats
+  }
 }

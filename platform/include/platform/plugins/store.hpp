@@ -17,8 +17,13 @@ namespace platform {
 
 // The file name for a store name: characters outside [A-Za-z0-9._-] are percent-encoded, so a
 // name built from a folder path can never reach another folder. Empty names, "." and "..",
-// NULs and over-long names are refused.
+// NULs, over-long names and names of the form of a save's temporary file are refused.
 Result<std::string> store_file_name(std::string_view name);
+
+// Removes the temporary files (`<file>.tmp-` and twelve hex digits) that saves of `file` killed
+// mid-write left behind. A file a live writer still holds, a link, or anything but a regular
+// file stays. Returns how many were removed.
+std::size_t remove_stale_temporaries(const std::filesystem::path& file);
 
 class Store {
  public:
@@ -48,7 +53,8 @@ class StoreCollection {
   explicit StoreCollection(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   // The shared store for `name`, loading its file on first use. A file that does not parse is
-  // renamed aside (never overwritten) and the store starts empty.
+  // renamed aside (never overwritten) and the store starts empty. Unfinished saves of an earlier
+  // run are removed first.
   Result<std::shared_ptr<Store>> open(std::string_view name);
   // The store if it is open already.
   std::shared_ptr<Store> find(std::string_view name);
