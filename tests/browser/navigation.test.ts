@@ -62,7 +62,8 @@ describe("a long session", () => {
     await wheelUp(900)
     const before = await topOf("msg_030u")
 
-    expect(await releaseIdle()).toBe(1)
+    // The first idle moment also starts the code views' highlighter (the file tree asks for it).
+    expect(await releaseIdle()).toBeGreaterThanOrEqual(1)
     expect(await renderedCount()).toBe(40)
     expect(Math.abs((await topOf("msg_030u")) - before)).toBeLessThanOrEqual(1)
 

@@ -224,6 +224,12 @@ describe("the application frame", () => {
   it("maximises and restores the window on a double click in the title bar", async () => {
     const running = app!
     const maximized = () => running.session.execute<boolean>("return await window.__PLATFORM__.window.getCurrent().isMaximized()")
+    // Start from a restored window, whatever the cases before left it in.
+    if (await maximized()) {
+      await running.session.execute("return await window.__PLATFORM__.window.getCurrent().toggleMaximize()")
+      await waitOnPage(running, "return !(await window.__PLATFORM__.window.getCurrent().isMaximized())", 5_000)
+      await new Promise((resolve) => setTimeout(resolve, 500))
+    }
     const before = await maximized()
     // This application's own window (other test files may have windows on the same display).
     const id = appWindows(home)[0]!
