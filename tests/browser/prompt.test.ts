@@ -185,7 +185,8 @@ describe("the prompt's popovers", () => {
   it("arrows wrap, hovering makes an entry active, and a press keeps the editor's focus and caret", async () => {
     await open()
     await page.keyboard.type("@q")
-    await expect.poll(() => rows().count()).toBe(10)
+    // The answer for "@" alone also fills ten rows: wait for the one for "q".
+    await expect.poll(() => rows().last().getAttribute("data-key")).toBe("file:src/q-9.ts")
     await page.keyboard.press("ArrowUp")
     expect(await activeKey()).toBe("file:src/q-9.ts")
     await page.keyboard.press("Control+n")

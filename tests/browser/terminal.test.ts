@@ -134,8 +134,10 @@ describe("a socket that is cut", () => {
     const [fresh] = await ids(page)
     expect(fresh).not.toBe(old)
     expect(await screen(page)).toMatch(/^kept-6/m)
-    const removed = await standin.fetch(`${standin.baseUrl}/pty/${old}`, { method: "DELETE" })
-    expect(removed.status).toBe(404)
+    // The page removes the old PTY once the new one is in place; give that request a moment.
+    // A plain request to a terminal's socket path answers 426 while it exists, 404 once removed.
+    const status = async () => (await standin.fetch(`${standin.baseUrl}/pty/${old}/connect`)).status
+    await expect.poll(status, { timeout: 5_000 }).toBe(404)
     await page.close()
   }, 60_000)
 })
