@@ -252,15 +252,19 @@ describe("the application frame", () => {
 
   it("reorders workspaces by dragging a section's header onto another", async () => {
     const running = app!
-    await waitOnPage(running, "return document.querySelectorAll(args[0]).length === 1", 10_000, SECTIONS)
-    for (const count of [2, 3]) {
+    const idle = "return ![...document.querySelectorAll(args[0])].some((s) => s.hasAttribute('data-busy'))"
+    await waitOnPage(running, idle, 30_000, SECTIONS)
+    // Whatever the cases before left, two new workspaces come last.
+    const start = await running.session.execute<number>("return document.querySelectorAll(args[0]).length", SECTIONS)
+    for (const count of [start + 1, start + 2]) {
       await click(running, "[data-action=workspace-new]")
-      await waitOnPage(running, "return document.querySelectorAll(args[0]).length === args[1]", 20_000, SECTIONS, count)
-      await waitOnPage(running, "return ![...document.querySelectorAll(args[0])].some((s) => s.hasAttribute('data-busy'))", 30_000, SECTIONS)
+      await waitOnPage(running, "return document.querySelectorAll(args[0]).length === args[1]", 30_000, SECTIONS, count)
+      await waitOnPage(running, idle, 30_000, SECTIONS)
     }
     const order = () => running.session.execute<string[]>("return [...document.querySelectorAll(args[0])].map((s) => s.dataset.directory)", SECTIONS)
     const before = await order()
     expect(before[0]).toBe(project)
+    const last = before.length - 1
     const header = (directory: string) =>
       running.session.execute<{ x: number; y: number }>(
         `const box = [...document.querySelectorAll(args[0])].find((s) => s.dataset.directory === args[1]).querySelector("[data-slot=workspace-item]").getBoundingClientRect()
@@ -270,7 +274,7 @@ describe("the application frame", () => {
       )
     // A real pointer through the X server: press on the third header, move in steps onto the
     // first, release.
-    const from = await header(before[2]!)
+    const from = await header(before[last]!)
     const to = await header(before[0]!)
     const id = appWindows(home)[0]!
     const xdotool = (...args: string[]) => execFileSync("xdotool", args)
@@ -289,12 +293,13 @@ describe("the application frame", () => {
     }
     // The root stays on top; the dragged workspace now comes right after it.
     await waitOnPage(running, "return !document.querySelector('[data-slot=workspace-drag-overlay]')", 5_000)
-    expect(await order()).toEqual([before[0], before[2], before[1]])
+    const moved = [before[0], before[last], ...before.slice(1, last)]
+    expect(await order()).toEqual(moved)
     // The order is kept in the page record: a reload shows it again.
     await pause(600)
     await running.session.execute("window.__beforeReload = true; setTimeout(() => location.reload(), 50)")
-    await waitOnPage(running, "return !window.__beforeReload && document.querySelectorAll(args[0]).length === 3", 30_000, SECTIONS)
-    expect(await order()).toEqual([before[0], before[2], before[1]])
+    await waitOnPage(running, "return !window.__beforeReload && document.querySelectorAll(args[0]).length === args[1]", 30_000, SECTIONS, before.length)
+    expect(await order()).toEqual(moved)
   }, 120_000)
 
   it("opens a project link from a second launch in the running window, asking first for an unlisted folder", async () => {
