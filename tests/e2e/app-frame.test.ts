@@ -14,7 +14,6 @@ import { findProcess, freePort, launchAgain, launchApp, repoRoot, type RunningAp
 import { KEY, press, typeText } from "./input"
 import { serverCall } from "./page-server"
 
-
 const click = (app: RunningApp, selector: string) =>
   app.session.execute("const element = document.querySelector(args[0]); if (!element) throw new Error('missing ' + args[0]); element.click()", selector)
 
@@ -221,35 +220,6 @@ describe("the application frame", () => {
     await screenshot(running, "app-frame-workspace-deleted")
   }, 120_000)
 
-  it("maximises and restores the window on a double click in the title bar", async () => {
-    const running = app!
-    const maximized = () => running.session.execute<boolean>("return await window.__PLATFORM__.window.getCurrent().isMaximized()")
-    // Start from a restored window, whatever the cases before left it in.
-    if (await maximized()) {
-      await running.session.execute("return await window.__PLATFORM__.window.getCurrent().toggleMaximize()")
-      await waitOnPage(running, "return !(await window.__PLATFORM__.window.getCurrent().isMaximized())", 5_000)
-      await new Promise((resolve) => setTimeout(resolve, 500))
-    }
-    const before = await maximized()
-    // This application's own window (other test files may have windows on the same display).
-    const id = appWindows(home)[0]!
-    const doubleClick = async () => {
-      // The strip's blank middle, 20 px below the top of the page.
-      const point = await running.session.execute<{ x: number; y: number }>(
-        `const bar = document.querySelector("[data-component=titlebar] [data-slot=titlebar-center]").getBoundingClientRect()
-        return { x: Math.round(bar.left + bar.width / 2), y: Math.round(bar.top + bar.height / 2) }`,
-      )
-      execFileSync("xdotool", ["mousemove", "--window", id, String(point.x), String(point.y)])
-      execFileSync("xdotool", ["click", "--repeat", "2", "--delay", "80", "1"])
-      await new Promise((resolve) => setTimeout(resolve, 800))
-    }
-    await doubleClick()
-    expect(await maximized()).toBe(!before)
-    await screenshot(running, "app-frame-double-click")
-    await doubleClick()
-    expect(await maximized()).toBe(before)
-  }, 60_000)
-
   it("reorders workspaces by dragging a section's header onto another", async () => {
     const running = app!
     const idle = "return ![...document.querySelectorAll(args[0])].some((s) => s.hasAttribute('data-busy'))"
@@ -374,4 +344,33 @@ describe("the application frame", () => {
     expect(appWindows(home)).not.toContain(chooser)
     expect(await running.session.execute<string>("return location.pathname")).toBe(path)
   }, 90_000)
+
+  it("maximises and restores the window on a double click in the title bar", async () => {
+    const running = app!
+    const maximized = () => running.session.execute<boolean>("return await window.__PLATFORM__.window.getCurrent().isMaximized()")
+    // Start from a restored window, whatever the cases before left it in.
+    if (await maximized()) {
+      await running.session.execute("return await window.__PLATFORM__.window.getCurrent().toggleMaximize()")
+      await waitOnPage(running, "return !(await window.__PLATFORM__.window.getCurrent().isMaximized())", 5_000)
+      await new Promise((resolve) => setTimeout(resolve, 500))
+    }
+    const before = await maximized()
+    // This application's own window (other test files may have windows on the same display).
+    const id = appWindows(home)[0]!
+    const doubleClick = async () => {
+      // The strip's blank middle, 20 px below the top of the page.
+      const point = await running.session.execute<{ x: number; y: number }>(
+        `const bar = document.querySelector("[data-component=titlebar] [data-slot=titlebar-center]").getBoundingClientRect()
+        return { x: Math.round(bar.left + bar.width / 2), y: Math.round(bar.top + bar.height / 2) }`,
+      )
+      execFileSync("xdotool", ["mousemove", "--window", id, String(point.x), String(point.y)])
+      execFileSync("xdotool", ["click", "--repeat", "2", "--delay", "80", "1"])
+      await new Promise((resolve) => setTimeout(resolve, 800))
+    }
+    await doubleClick()
+    expect(await maximized()).toBe(!before)
+    await screenshot(running, "app-frame-double-click")
+    await doubleClick()
+    expect(await maximized()).toBe(before)
+  }, 60_000)
 })
