@@ -26,12 +26,18 @@ const mainSource = (marker: string) =>
     ...Array.from({ length: 200 }, (_, i) => `export const value${i} = ${i} // ${"wide ".repeat(i % 7 === 0 ? 40 : 1)}`),
   ].join("\n")
 
+// A folder far larger than the tree draws at once.
+const MANY = 5_000
+const manyEntry = (i: number) => `entry-${String(i).padStart(4, "0")}.ts`
+
 function writeFixture() {
   mkdirSync(join(project, "src"), { recursive: true })
   writeFileSync(join(project, "README.md"), "# Fixture\n")
   writeFileSync(join(project, "src/main.ts"), mainSource("first version"))
   writeFileSync(join(project, "src/other.ts"), Array.from({ length: 120 }, (_, i) => `export const other${i} = ${i}`).join("\n"))
   writeFileSync(join(project, "src/old.ts"), "export const old = true\n")
+  mkdirSync(join(project, "many"))
+  for (let i = 0; i < MANY; i++) writeFileSync(join(project, "many", manyEntry(i)), `export const entry${i} = ${i}\n`)
 }
 
 async function start() {
@@ -162,6 +168,38 @@ describe("project files in the application", () => {
     )
     expect(restored).toEqual(scrolled)
     await screenshot(app, "files-scroll")
+  })
+
+  it("expands a folder of 5,000 entries, scrolls to its end and opens the last file", async () => {
+    const tree = "[data-slot=session-side-panel-tree] > .overflow-auto"
+    const last = `many/${manyEntry(MANY - 1)}`
+    await click('[data-slot=file-tree-node][data-path="many"]')
+    await waitOnPage(app, `return !!document.querySelector('[data-slot=file-tree-node][data-path="many/${manyEntry(0)}"]')`, 10_000)
+    const drawn = () => app.session.execute<number>(`return document.querySelectorAll('#file-tree-panel [data-slot=file-tree-node]').length`)
+    expect(await drawn()).toBeLessThan(200)
+
+    await app.session.execute(`const tree = document.querySelector(args[0]); tree.scrollTop = tree.scrollHeight`, tree)
+    // The last row is drawn inside the tree's view, and only a window of rows with it.
+    const inView = await waitOnPage<{ inside: boolean }>(
+      app,
+      `const row = document.querySelector('[data-slot=file-tree-node][data-path="${last}"]')
+       if (!row) return null
+       const view = document.querySelector(args[0]).getBoundingClientRect()
+       const box = row.getBoundingClientRect()
+       return { inside: box.top >= view.top && box.bottom <= view.bottom }`,
+      10_000,
+      tree,
+    )
+    expect(inView).toEqual({ inside: true })
+    expect(await drawn()).toBeLessThan(200)
+    await screenshot(app, "files-large-folder")
+
+    await click(`[data-slot=file-tree-node][data-path="${last}"]`)
+    await waitOnPage(app, `return ${shadow}?.textContent.includes("entry${MANY - 1} = ${MANY - 1}")`, 10_000)
+    await app.session.execute(`document.querySelector(args[0]).scrollTop = 0`, tree)
+    await waitOnPage(app, `return !!document.querySelector('[data-slot=file-tree-node][data-path="many"]')`, 10_000)
+    await click('[data-slot=file-tree-node][data-path="many"]')
+    await waitOnPage(app, `return !document.querySelector('[data-slot=file-tree-node][data-path^="many/"]')`, 10_000)
   })
 
   it("keeps the selection and the comment after a restart", async () => {

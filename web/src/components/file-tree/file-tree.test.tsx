@@ -7,7 +7,7 @@ import type { JSX } from "solid-js"
 import { afterEach, describe, expect, it } from "vitest"
 import { type FileValue, FileProvider, useFile } from "../../context/file"
 import { GlobalSDKProvider } from "../../context/global-sdk"
-import { BASE_URL, fakeServer } from "../../context/global-sync/server.fake"
+import { BASE_URL, fakeServer, json } from "../../context/global-sync/server.fake"
 import { LanguageProvider, memoryRecord } from "../../context/language"
 import { PlatformProvider } from "../../context/platform"
 import { fakePlatform } from "../../context/platform.fake"
@@ -28,7 +28,7 @@ const node = (path: string, type: FileNode["type"] = "file", ignored = false): F
   ignored,
 })
 
-function mount(listing: Record<string, FileNode[]>, clicks: FileNode[] = []) {
+function mount(listing: Record<string, FileNode[] | Response>, clicks: FileNode[] = []) {
   const server = fakeServer({ "GET /global/health": { healthy: true } })
   server.on("GET /file", () => {
     const path = server.calls("GET /file").at(-1)?.get("path") ?? ""
@@ -64,19 +64,22 @@ function mount(listing: Record<string, FileNode[]>, clicks: FileNode[] = []) {
         component={() => (
           <FileProvider>
             <Probe />
-            <FileTree
+            <div data-testid="scroller" style={{ "overflow-y": "auto" }}>
+              <FileTree
               path=""
               modified={["src/new.ts"]}
               kinds={new Map([["src/new.ts", "add"], ["src", "add"]])}
               onFileClick={(clicked) => clicks.push(clicked)}
-            />
+              />
+            </div>
           </FileProvider>
         )}
       />
     </MemoryRouter>
   ))
   const row = (path: string) => view.container.querySelector<HTMLElement>(`[data-slot=file-tree-node][data-path="${path}"]`)
-  return { view, server, row, file: () => file, sdk: () => sdk, listed: () => server.calls("GET /file").map((q) => q.get("path")) }
+  const scroller = () => view.getByTestId("scroller")
+  return { view, server, row, scroller, file: () => file, sdk: () => sdk, listed: () => server.calls("GET /file").map((q) => q.get("path")) }
 }
 
 describe("FileTree", () => {
@@ -151,5 +154,54 @@ describe("FileTree", () => {
     })
     sdk().event.emit("file.watcher.updated", { type: "file.watcher.updated", properties: { file: `${DIR}/added.md`, event: "add" } })
     await waitFor(() => expect(row("added.md")).toBeTruthy())
+  })
+
+  it("opens and closes a folder from the keyboard", async () => {
+    const { row } = mount(listing())
+    await waitFor(() => expect(row("src")).toBeTruthy())
+    expect(row("src")!.getAttribute("aria-expanded")).toBe("false")
+    fireEvent.keyDown(row("src")!, { key: "Enter" })
+    await waitFor(() => expect(row("src/new.ts")).toBeTruthy())
+    expect(row("src")!.getAttribute("aria-expanded")).toBe("true")
+    fireEvent.keyDown(row("src")!, { key: " " })
+    await waitFor(() => expect(row("src/new.ts")).toBeNull())
+  })
+
+  it("lists a folder that failed once more only when it is opened again", async () => {
+    const files: Record<string, FileNode[] | Response> = { ...listing(), src: json({ name: "UnknownError", data: { message: "denied" } }, 500) }
+    const { row, listed } = mount(files)
+    await waitFor(() => expect(row("src")).toBeTruthy())
+    fireEvent.click(row("src")!)
+    await waitFor(() => expect(listed()).toEqual(["", "src"]))
+    await new Promise((resolve) => setTimeout(resolve, 50))
+    expect(listed()).toEqual(["", "src"])
+
+    files.src = listing().src
+    fireEvent.click(row("src")!)
+    fireEvent.click(row("src")!)
+    await waitFor(() => expect(row("src/new.ts")).toBeTruthy())
+    expect(listed()).toEqual(["", "src", "src"])
+  })
+
+  it("draws only the rows in view of a folder of 5,000 entries and follows the scroll", async () => {
+    const many = Array.from({ length: 5_000 }, (_, i) => node(`many/${String(i).padStart(4, "0")}.ts`))
+    const clicks: FileNode[] = []
+    const { view, row, scroller } = mount({ "": [node("many", "directory"), node("z.ts")], many }, clicks)
+    const drawn = () => view.container.querySelectorAll("[data-slot=file-tree-node]").length
+    await waitFor(() => expect(row("many")).toBeTruthy())
+    fireEvent.click(row("many")!)
+    await waitFor(() => expect(row("many/0000.ts")).toBeTruthy())
+    expect(drawn()).toBeLessThan(100)
+    const tree = view.container.querySelector<HTMLElement>("[data-component=file-tree]")!
+    expect(tree.style.height).toBe(`${5_002 * 26 - 2}px`)
+
+    // The view is as high as the window here (768 px in this document): scroll to the very end.
+    Object.defineProperty(scroller(), "scrollTop", { value: 5_002 * 26 - 768, configurable: true })
+    fireEvent.scroll(scroller())
+    await waitFor(() => expect(row("z.ts")).toBeTruthy())
+    expect(row("many/0000.ts")).toBeNull()
+    expect(drawn()).toBeLessThan(100)
+    fireEvent.click(row("many/4999.ts")!)
+    expect(clicks.map((clicked) => clicked.path)).toEqual(["many/4999.ts"])
   })
 })

@@ -1,27 +1,20 @@
 // `FileTree`: the project's folders and files, listed lazily as folders open, with the kind of
 // change marked on changed files and their folders. Files open by a click and can be dragged
-// into the prompt. The level-0 tree computes marks and depths once and hands them down.
+// into the prompt. The open folders' entries form one flat list of which only the rows in the
+// scroll area's view (plus a margin) are drawn, so a folder of thousands of entries costs a few
+// dozen rows.
 
 import { warmWorkerPool } from "@larkspan/ui/code"
-import { Collapsible } from "@larkspan/ui/collapsible"
 import { FileIcon } from "@larkspan/ui/file-icon"
 import { Icon } from "@larkspan/ui/icon"
 import { Tooltip } from "@larkspan/ui/tooltip"
-import { createEffect, createMemo, For, type JSX, Match, onCleanup, onMount, Show, Switch } from "solid-js"
+import { type Accessor, createEffect, createMemo, createSignal, For, type JSX, onCleanup, onMount, Show } from "solid-js"
 import { useFile } from "../../context/file"
 import { FILE_TREE_DRAG_TYPE } from "../prompt/attachments"
 import type { FileNode } from "../../sdk"
-import {
-  badge,
-  type ChangeKind,
-  computeDepths,
-  computeMarks,
-  dragData,
-  indent,
-  KIND_COLOR,
-  nameColor,
-  parentLabel,
-} from "./tree-model"
+import { badge, type ChangeKind, computeMarks, dragData, indent, KIND_COLOR, nameColor, parentLabel } from "./tree-model"
+import { type FlatTree, flattenTree, type TreeRow, type TreeViewport, visibleRows } from "./tree-rows"
+import { scrollParent } from "./scroll-parent"
 
 export interface FileTreeProps {
   path: string
@@ -29,87 +22,167 @@ export interface FileTreeProps {
   modified?: readonly string[]
   kinds?: ReadonlyMap<string, ChangeKind>
   onFileClick?: (node: FileNode) => void
-  /** Handed down from level 0. */
-  _marks?: Set<string>
-  _depths?: Map<string, number>
 }
 
 const TOOLTIP_DELAY_MS = 2000
 // The tooltip's texts are fixed English.
 const KIND_LABEL: Record<ChangeKind, string> = { add: "Additions", del: "Deletions", mix: "Modifications" }
+/** A row is 24 pixels high with 2 pixels below it. */
+const ROW_HEIGHT = 24
+const ROW_PITCH = ROW_HEIGHT + 2
+/** Rows drawn beyond each edge of the view, so that a fast scroll does not show a blank edge. */
+const OVERSCAN = 12
 
 export function FileTree(props: FileTreeProps) {
   const file = useFile()
   const level = () => props.level ?? 0
-  const marks = createMemo(() => (level() === 0 ? computeMarks(props.modified, props.kinds) : props._marks))
-  const depths = createMemo(() => (level() === 0 ? computeDepths(file.tree, props.path, 0) : (props._depths ?? new Map())))
+  const marks = createMemo(() => computeMarks(props.modified, props.kinds))
+  const flat = createMemo<FlatTree>(() =>
+    flattenTree({ childPaths: file.tree.childPaths, expanded: file.tree.expandedDirs() }, props.path, level()),
+  )
 
   // A file opened from the tree draws its first rows once the highlighter is loaded: load it early.
-  onMount(() => {
-    if (level() === 0) onCleanup(warmWorkerPool())
+  onMount(() => onCleanup(warmWorkerPool()))
+
+  // The root and every open folder shown are listed when their listing is neither loaded nor
+  // loading. One that failed waits for the folder to be opened again:
+  // listing it again at once would repeat the failure and its toast without end.
+  createEffect(() => {
+    for (const dir of flat().open) {
+      const state = file.tree.state(dir)
+      if (!state?.loaded && !state?.loading && !state?.error) void file.tree.list(dir)
+    }
   })
 
-  createEffect(() => {
-    const state = file.tree.state(props.path)
-    const wanted = level() === 0 || state?.expanded
-    if (wanted && !state?.loaded && !state?.loading) void file.tree.list(props.path)
+  let element!: HTMLDivElement
+  const [viewport, setViewport] = createSignal<TreeViewport>({ scrollTop: 0, viewportHeight: 0, offset: 0 }, {
+    equals: (a, b) => a.scrollTop === b.scrollTop && a.viewportHeight === b.viewportHeight && a.offset === b.offset,
+  })
+  const range = createMemo(() => visibleRows(flat().rows.length, viewport(), ROW_PITCH, OVERSCAN), undefined, {
+    equals: (a, b) => a.start === b.start && a.end === b.end,
+  })
+  const drawn = createMemo(() =>
+    flat()
+      .rows.slice(range().start, range().end)
+      .map((row) => row.path),
+  )
+  const height = () => Math.max(0, flat().rows.length * ROW_PITCH - (ROW_PITCH - ROW_HEIGHT))
+
+  onMount(() => {
+    const scroller = scrollParent(element)
+    let offset = 0
+    const measure = (layout: boolean) => {
+      if (layout && scroller) {
+        offset = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop
+      }
+      setViewport({
+        scrollTop: scroller?.scrollTop ?? 0,
+        // Before layout (or with no scroll area) the window's height stands for the view's.
+        viewportHeight: scroller?.clientHeight || window.innerHeight,
+        offset,
+      })
+    }
+    measure(true)
+    if (!scroller) return
+    const onScroll = () => measure(false)
+    scroller.addEventListener("scroll", onScroll, { passive: true })
+    onCleanup(() => scroller.removeEventListener("scroll", onScroll))
+    if (typeof ResizeObserver === "undefined") return
+    const observer = new ResizeObserver(() => measure(true))
+    observer.observe(scroller)
+    onCleanup(() => observer.disconnect())
   })
 
   return (
     <div
+      ref={element}
       data-component="file-tree"
       data-level={level()}
-      class="flex flex-col gap-0.5"
-      classList={{ "group/tree": level() === 0 }}
+      data-rows={flat().rows.length}
+      class="group/tree relative"
+      style={{ height: `${height()}px` }}
     >
-      <For each={file.tree.children(props.path)}>
-        {(node) => (
-          <Switch>
-            <Match when={node.type === "directory"}>
-              <Collapsible
-                variant="ghost"
-                class="w-full"
-                open={!!file.tree.state(node.path)?.expanded}
-                onOpenChange={(open) => (open ? void file.tree.expand(node.path) : file.tree.collapse(node.path))}
-              >
-                <Collapsible.Trigger as="div" class="w-full">
-                  <NodeRow node={node} level={level()} kind={props.kinds?.get(node.path)} marks={marks()} />
-                </Collapsible.Trigger>
-                <Collapsible.Content class="relative">
-                  <div
-                    data-slot="file-tree-guide"
-                    class="pointer-events-none absolute top-0 bottom-0 w-px bg-(--border-weak-base) opacity-0"
-                    classList={{
-                      "group-hover/tree:opacity-100": depths().get(node.path) === level() + 1,
-                      "group-hover/tree:opacity-50": depths().get(node.path) !== level() + 1,
-                    }}
-                    style={{ left: `${indent(level(), "directory") + 8}px` }}
-                  />
-                  <FileTree
-                    path={node.path}
-                    level={level() + 1}
-                    modified={props.modified}
+      <div
+        data-slot="file-tree-rows"
+        class="flex flex-col gap-0.5"
+        style={{ transform: `translateY(${range().start * ROW_PITCH}px)` }}
+      >
+        <For each={drawn()}>
+          {(path) => {
+            const row = createMemo<TreeRow | undefined>((previous) => {
+              const tree = flat()
+              const index = tree.index.get(path)
+              // A row leaving the list keeps its last place until it is removed.
+              return index === undefined ? previous : tree.rows[index]
+            })
+            return (
+              <Show when={row()}>
+                {(current) => (
+                  <TreeItem
+                    row={current}
+                    root={level()}
+                    depths={flat().depths}
                     kinds={props.kinds}
+                    marks={marks()}
                     onFileClick={props.onFileClick}
-                    _marks={marks()}
-                    _depths={depths()}
                   />
-                </Collapsible.Content>
-              </Collapsible>
-            </Match>
-            <Match when={node.type === "file"}>
-              <NodeRow
-                node={node}
-                level={level()}
-                kind={props.kinds?.get(node.path)}
-                marks={marks()}
-                onClick={() => props.onFileClick?.(node)}
-              />
-            </Match>
-          </Switch>
-        )}
-      </For>
+                )}
+              </Show>
+            )
+          }}
+        </For>
+      </div>
     </div>
+  )
+}
+
+interface TreeItemProps {
+  row: Accessor<TreeRow>
+  /** The tree's outermost level. */
+  root: number
+  depths: ReadonlyMap<string, number>
+  kinds: ReadonlyMap<string, ChangeKind> | undefined
+  marks: Set<string> | undefined
+  onFileClick?: (node: FileNode) => void
+}
+
+/**
+ * One drawn row with the guide lines of the open folders it sits in: together they draw each
+ * folder's line down its entries. A guide shows while the tree is hovered, at full strength for
+ * the innermost open folders and at half strength otherwise.
+ */
+function TreeItem(props: TreeItemProps) {
+  const file = useFile()
+  return (
+    <Show when={file.tree.node(props.row().path)}>
+      {(node) => (
+        <div data-slot="file-tree-item" class="relative">
+          <For each={props.row().ancestors}>
+            {(dir, position) => {
+              const dirLevel = () => props.root + position()
+              return (
+                <div
+                  data-slot="file-tree-guide"
+                  class="pointer-events-none absolute top-0 -bottom-0.5 w-px bg-(--border-weak-base) opacity-0"
+                  classList={{
+                    "group-hover/tree:opacity-100": props.depths.get(dir) === dirLevel() + 1,
+                    "group-hover/tree:opacity-50": props.depths.get(dir) !== dirLevel() + 1,
+                  }}
+                  style={{ left: `${indent(dirLevel(), "directory") + 8}px` }}
+                />
+              )
+            }}
+          </For>
+          <NodeRow
+            node={node()}
+            level={props.row().level}
+            kind={props.kinds?.get(node().path)}
+            marks={props.marks}
+            onClick={() => props.onFileClick?.(node())}
+          />
+        </div>
+      )}
+    </Show>
   )
 }
 
@@ -126,6 +199,7 @@ function NodeRow(props: NodeRowProps) {
   const marked = () => !!props.kind && !!props.marks?.has(props.node.path)
   const expanded = () => !!file.tree.state(props.node.path)?.expanded
   const isFile = () => props.node.type === "file"
+  const toggle = () => (expanded() ? file.tree.collapse(props.node.path) : void file.tree.expand(props.node.path))
 
   const onDragStart = (event: DragEvent) => {
     const transfer = event.dataTransfer
@@ -215,9 +289,18 @@ function NodeRow(props: NodeRowProps) {
             data-type="directory"
             data-path={props.node.path}
             class={rowClass}
+            role="button"
+            tabIndex={0}
+            aria-expanded={expanded()}
             style={{ "padding-left": `${indent(props.level, "directory")}px` }}
             draggable={true}
             onDragStart={onDragStart}
+            onClick={toggle}
+            onKeyDown={(event) => {
+              if (event.key !== "Enter" && event.key !== " ") return
+              event.preventDefault()
+              toggle()
+            }}
           >
             {contents()}
           </div>

@@ -1,7 +1,5 @@
 import { describe, expect, it } from "vitest"
-import type { DirectoryState } from "../../context/file/tree-store"
-import type { FileNode } from "../../sdk"
-import { badge, computeDepths, computeMarks, dragData, indent, KIND_COLOR, nameColor, parentLabel } from "./tree-model"
+import { badge, computeMarks, dragData, indent, KIND_COLOR, nameColor, parentLabel } from "./tree-model"
 
 describe("file tree rows", () => {
   it.each([
@@ -34,19 +32,5 @@ describe("file tree rows", () => {
     expect(dragData("src/a b#1.ts")).toEqual({ "text/plain": "file:src/a b#1.ts", "text/uri-list": "file://src/a%20b%231.ts" })
     expect(parentLabel("src/lib/x.ts")).toBe("src/lib/")
     expect(parentLabel("x.ts")).toBe("")
-  })
-
-  it("finds the deepest expanded folder below each expanded folder", () => {
-    const dir = (path: string): FileNode => ({ name: path, path, absolute: path, type: "directory", ignored: false })
-    const states: Record<string, DirectoryState> = {
-      "": { expanded: true },
-      a: { expanded: true },
-      "a/b": { expanded: true },
-      c: { expanded: true },
-      d: { expanded: false },
-    }
-    const children: Record<string, FileNode[]> = { "": [dir("a"), dir("c"), dir("d")], a: [dir("a/b")] }
-    const depths = computeDepths({ state: (p) => states[p], children: (p) => children[p] ?? [] }, "", 0)
-    expect(Object.fromEntries(depths)).toEqual({ "": 2, a: 2, "a/b": 2, c: 1 })
   })
 })

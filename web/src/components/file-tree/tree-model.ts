@@ -1,7 +1,6 @@
-// The file tree's pure computations: marks, depths, indentation, badges, colours and drag data.
+// The file tree's pure computations: marks, indentation, badges, colours and drag data.
 
 import { encodeFilePath } from "../../context/file/paths"
-import type { DirectoryState } from "../../context/file/tree-store"
 import type { FileNode } from "../../sdk"
 
 export type ChangeKind = "add" | "del" | "mix"
@@ -17,30 +16,6 @@ export function computeMarks(modified: readonly string[] | undefined, kinds: Rea
   const marks = new Set<string>(modified ?? [])
   for (const key of kinds?.keys() ?? []) marks.add(key)
   return marks.size > 0 ? marks : undefined
-}
-
-export interface TreeReader {
-  state(path: string): DirectoryState | undefined
-  children(path: string): FileNode[]
-}
-
-/**
- * For each expanded directory from `path` down, the depth of its deepest expanded descendant
- * (its own depth when none of its subdirectories is expanded). Directories not expanded are left out.
- */
-export function computeDepths(tree: TreeReader, path: string, level: number): Map<string, number> {
-  const depths = new Map<string, number>()
-  const visit = (dir: string, depth: number): number => {
-    if (!tree.state(dir)?.expanded) return -1
-    let deepest = depth
-    for (const child of tree.children(dir)) {
-      if (child.type === "directory") deepest = Math.max(deepest, visit(child.path, depth + 1))
-    }
-    depths.set(dir, deepest)
-    return deepest
-  }
-  visit(path, level)
-  return depths
 }
 
 /** Left indentation in pixels: a file's row starts with a 16-pixel spacer where a folder has its chevron. */

@@ -136,6 +136,8 @@ export function createFileState(options: FileStateOptions) {
       refresh: (path: string) => tree.listDir(path, { force: true }),
       state: tree.dirState,
       children: tree.children,
+      childPaths: tree.childPaths,
+      expandedDirs: tree.expandedDirs,
       node: tree.node,
       expand: tree.expandDir,
       collapse: tree.collapseDir,

@@ -3,7 +3,7 @@
 // directory that has changed meanwhile are dropped.
 
 import { batch } from "solid-js"
-import { createStore, produce, reconcile } from "solid-js/store"
+import { createStore, produce, reconcile, unwrap } from "solid-js/store"
 import type { FileNode } from "../../sdk"
 import { createLatestRequests } from "./requests"
 
@@ -101,6 +101,22 @@ export function createFileTreeStore(options: FileTreeStoreOptions) {
     },
     dirState: (input: string): DirectoryState | undefined => own(dirs, options.normalizeDir(input)),
     node: (path: string): FileNode | undefined => own(nodes, path),
+    /**
+     * The listed children's paths, in the listing's order. Tracks the listing, not each entry: a
+     * folder of thousands of entries stays one reactive read.
+     */
+    childPaths(input: string): string[] {
+      const children = own(dirs, options.normalizeDir(input))?.children
+      if (!children) return []
+      const listed = unwrap(nodes)
+      return unwrap(children).filter((path) => Object.hasOwn(listed, path))
+    },
+    /** The directories shown open. */
+    expandedDirs(): Set<string> {
+      const open = new Set<string>()
+      for (const path of Object.keys(dirs)) if (dirs[path]?.expanded) open.add(path)
+      return open
+    },
     children(input: string): FileNode[] {
       const state = own(dirs, options.normalizeDir(input))
       return (state?.children ?? []).map((path) => own(nodes, path)).filter((node): node is FileNode => !!node)
