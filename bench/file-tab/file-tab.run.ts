@@ -4,7 +4,7 @@
 // 5,000 entries to its first rows, and frame times while the tree scrolls through them.
 // Run: LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/file-tab/vitest.config.ts
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
-import { tmpdir } from "node:os"
+import { availableParallelism, loadavg, tmpdir } from "node:os"
 import { join } from "node:path"
 import { it } from "vitest"
 import { freePort, launchApp, type RunningApp, waitOnPage } from "../../tests/e2e/harness"
@@ -43,6 +43,7 @@ const VISIBLE_LINES = `(() => {
   return false
 })()`
 
+const navigatorCores = () => availableParallelism()
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!
 const percentile = (values: number[], p: number) =>
   [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))]!
@@ -95,19 +96,28 @@ it("file tab and tree in the application", async () => {
       CLICK_UNTIL('[data-slot=file-tree-node][data-path="many"]', `!!document.querySelector('[data-slot=file-tree-node][data-path^="many/"]')`),
     )
     const expand = await took(app)
-    const frames = await app.session.execute<number[]>(`
+    // The same frames without scrolling first: on a loaded machine they are far from 16.7 ms too,
+    // and the ratio of the two is what the tree's drawing costs.
+    const scrollFrames = (step: number) =>
+      app.session.execute<number[]>(`
       const tree = document.querySelector('[data-slot=session-side-panel-tree] > .overflow-auto')
       const gaps = []
       let last = performance.now()
-      for (let frame = 0; frame < 240; frame++) {
-        tree.scrollTop += 120
+      for (let frame = 0; frame < 60; frame++) {
+        tree.scrollTop += ${step}
         await new Promise((resolve) => requestAnimationFrame(resolve))
         const now = performance.now()
         gaps.push(now - last)
         last = now
       }
       return gaps`)
+    // In four calls of 60 frames: a call must end within the driver's script time-out.
+    const idle: number[] = []
+    const frames: number[] = []
+    for (let part = 0; part < 4; part++) idle.push(...(await scrollFrames(0)))
+    for (let part = 0; part < 4; part++) frames.push(...(await scrollFrames(120)))
 
+    console.log(`load average ${loadavg()[0]!.toFixed(1)} (1 min) on ${navigatorCores()} cores`)
     console.log(`click on a 20,000-line file to its first visible lines: ${Math.round(first)} ms (target 700 ms)`)
     console.log(
       `reopening its tab from the cache: median ${Math.round(median(reopen))} ms, longest ${Math.round(Math.max(...reopen))} ms ` +
@@ -115,7 +125,8 @@ it("file tab and tree in the application", async () => {
     )
     console.log(
       `expanding a folder of 5,000 entries to its first rows: ${Math.round(expand)} ms (target 500 ms); ` +
-        `tree scrolling p95 ${percentile(frames, 0.95).toFixed(1)} ms, longest ${Math.max(...frames).toFixed(1)} ms over ${frames.length} frames (target p95 20 ms)`,
+        `tree scrolling p95 ${percentile(frames, 0.95).toFixed(1)} ms, longest ${Math.max(...frames).toFixed(1)} ms over ${frames.length} frames (target p95 20 ms); ` +
+        `the same frames without scrolling p95 ${percentile(idle, 0.95).toFixed(1)} ms (scrolling/idle ${(percentile(frames, 0.95) / percentile(idle, 0.95)).toFixed(2)})`,
     )
   } finally {
     await app.stop()

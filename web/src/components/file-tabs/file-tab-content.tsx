@@ -196,6 +196,23 @@ export function FileTabContent(props: FileTabContentProps) {
   }
   const restoreNextFrame = () => nextFrame(restore)
 
+  // A tab shown again goes back to its place before its code is first drawn (this effect runs
+  // before the code view's): the space the code will fill is held meanwhile, so that a long file
+  // draws the rows at that place at once, not its top rows and then, frames later, these.
+  let placed = false
+  createEffect(() => {
+    if (placed || !entry()?.loaded || !scroller || !wrapper) return
+    placed = true
+    if (kind() !== "text") return
+    const position = untrack(() => props.view.scroll(props.tab))
+    if (!position?.y || scroller.scrollTop === position.y) return
+    wrapper.style.minHeight = `${position.y + scroller.clientHeight}px`
+    scroller.scrollTop = position.y
+  })
+  const releaseHeldSpace = () => {
+    if (wrapper) wrapper.style.minHeight = ""
+  }
+
   createEffect(on(() => !!entry()?.loaded, (loaded) => loaded && restoreNextFrame(), { defer: true }))
   createEffect(on(() => props.file.ready(), (ready) => ready && restoreNextFrame(), { defer: true }))
   createEffect(
@@ -207,6 +224,7 @@ export function FileTabContent(props: FileTabContentProps) {
   )
 
   const onRendered = () => {
+    releaseHeldSpace()
     restoreNextFrame()
     scheduleMeasure()
   }

@@ -1,9 +1,13 @@
 // The lazily listed project tree: nodes by path and one state per directory ("" is the root).
 // Listings are shared while in flight, the newest forced listing wins, and answers for a
 // directory that has changed meanwhile are dropped.
+//
+// Nodes are kept in a plain map behind one version signal rather than in a store: a listing of
+// thousands of entries is then stored in one pass (a store tracks each key it writes), and what
+// reads nodes follows a listing's arrival as a whole.
 
-import { batch } from "solid-js"
-import { createStore, produce, reconcile, unwrap } from "solid-js/store"
+import { batch, createSignal } from "solid-js"
+import { createStore, reconcile, unwrap } from "solid-js/store"
 import type { FileNode } from "../../sdk"
 import { createLatestRequests } from "./requests"
 
@@ -37,7 +41,12 @@ export function own<T>(map: Record<string, T>, key: string): T | undefined {
 }
 
 export function createFileTreeStore(options: FileTreeStoreOptions) {
-  const [nodes, setNodes] = createStore<Record<string, FileNode>>({})
+  const nodes = new Map<string, FileNode>()
+  const [version, setVersion] = createSignal(0)
+  const nodeOf = (path: string) => {
+    version()
+    return nodes.get(path)
+  }
   const [dirs, setDirs] = createStore<Record<string, DirectoryState>>(ROOT_STATE())
   const requests = createLatestRequests()
 
@@ -64,19 +73,16 @@ export function createFileTreeStore(options: FileTreeStoreOptions) {
         const paths = listed.map((node) => node.path).filter(storable)
         const kept = new Set(paths)
         batch(() => {
-          setNodes(
-            produce((map) => {
-              for (const former of own(dirs, path)?.children ?? []) {
-                if (kept.has(former)) continue
-                const removed = own(map, former)
-                delete map[former]
-                if (removed?.type !== "directory") continue
-                const prefix = `${former}/`
-                for (const key of Object.keys(map)) if (key.startsWith(prefix)) delete map[key]
-              }
-              for (const node of listed) if (storable(node.path)) map[node.path] = node
-            }),
-          )
+          for (const former of unwrap(own(dirs, path)?.children) ?? []) {
+            if (kept.has(former)) continue
+            const removed = nodes.get(former)
+            nodes.delete(former)
+            if (removed?.type !== "directory") continue
+            const prefix = `${former}/`
+            for (const key of nodes.keys()) if (key.startsWith(prefix)) nodes.delete(key)
+          }
+          for (const node of listed) if (storable(node.path)) nodes.set(node.path, node)
+          setVersion((current) => current + 1)
           setDirs(path, { loaded: true, loading: false, children: paths })
         })
       } catch (error) {
@@ -100,7 +106,7 @@ export function createFileTreeStore(options: FileTreeStoreOptions) {
       if (own(dirs, path)) setDirs(path, "expanded", false)
     },
     dirState: (input: string): DirectoryState | undefined => own(dirs, options.normalizeDir(input)),
-    node: (path: string): FileNode | undefined => own(nodes, path),
+    node: (path: string): FileNode | undefined => nodeOf(path),
     /**
      * The listed children's paths, in the listing's order. Tracks the listing, not each entry: a
      * folder of thousands of entries stays one reactive read.
@@ -108,8 +114,7 @@ export function createFileTreeStore(options: FileTreeStoreOptions) {
     childPaths(input: string): string[] {
       const children = own(dirs, options.normalizeDir(input))?.children
       if (!children) return []
-      const listed = unwrap(nodes)
-      return unwrap(children).filter((path) => Object.hasOwn(listed, path))
+      return unwrap(children).filter((path) => nodes.has(path))
     },
     /** The directories shown open. */
     expandedDirs(): Set<string> {
@@ -119,12 +124,13 @@ export function createFileTreeStore(options: FileTreeStoreOptions) {
     },
     children(input: string): FileNode[] {
       const state = own(dirs, options.normalizeDir(input))
-      return (state?.children ?? []).map((path) => own(nodes, path)).filter((node): node is FileNode => !!node)
+      return unwrap(state?.children ?? []).map(nodeOf).filter((node): node is FileNode => !!node)
     },
     reset() {
       requests.clear()
       batch(() => {
-        setNodes(reconcile({}))
+        nodes.clear()
+        setVersion((current) => current + 1)
         setDirs(reconcile(ROOT_STATE()))
       })
     },
