@@ -36,6 +36,7 @@ function writeFixture() {
   writeFileSync(join(project, "src/main.ts"), mainSource("first version"))
   writeFileSync(join(project, "src/other.ts"), Array.from({ length: 120 }, (_, i) => `export const other${i} = ${i}`).join("\n"))
   writeFileSync(join(project, "src/old.ts"), "export const old = true\n")
+  writeFileSync(join(project, "big.ts"), Array.from({ length: 20_000 }, (_, i) => `export const big${i} = ${i}`).join("\n"))
   mkdirSync(join(project, "many"))
   for (let i = 0; i < MANY; i++) writeFileSync(join(project, "many", manyEntry(i)), `export const entry${i} = ${i}\n`)
 }
@@ -168,6 +169,38 @@ describe("project files in the application", () => {
     )
     expect(restored).toEqual(scrolled)
     await screenshot(app, "files-scroll")
+  })
+
+  it("shows a long file again at its kept place without drawing its top rows first", async () => {
+    await click('[data-slot=file-tree-node][data-path="big.ts"]')
+    await waitOnPage(app, `return !!${shadow}?.querySelector('[data-line="1"]')`, 20_000)
+    await app.session.execute(
+      `const content = document.querySelector('[data-component=file-tab-content]')
+       content.scrollTop = 240000
+       content.dispatchEvent(new Event('scroll'))`,
+    )
+    await waitOnPage(app, `return !!${shadow}?.querySelector('[data-line="10001"]')`, 10_000)
+    await new Promise((r) => setTimeout(r, 300))
+    await click(fileTab("src/main.ts"))
+    await highlighted()
+
+    // From the click on, every frame notes which lines are drawn until the kept place shows.
+    const drawn = await app.session.execute<{ top: boolean; kept: boolean; y: number }>(
+      `document.querySelector(args[0]).click()
+       let top = false
+       for (let frame = 0; frame < 600; frame++) {
+         await new Promise((resolve) => requestAnimationFrame(resolve))
+         const root = ${shadow}
+         if (root?.querySelector('[data-line="1"]')) top = true
+         if (root?.querySelector('[data-line="10001"]')) {
+           return { top, kept: true, y: document.querySelector('[data-component=file-tab-content]').scrollTop }
+         }
+       }
+       return { top, kept: false, y: -1 }`,
+      fileTab("big.ts"),
+    )
+    expect(drawn).toEqual({ top: false, kept: true, y: 240000 })
+    await screenshot(app, "files-long-file")
   })
 
   it("expands a folder of 5,000 entries, scrolls to its end and opens the last file", async () => {
