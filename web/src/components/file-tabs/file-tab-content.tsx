@@ -229,22 +229,27 @@ export function FileTabContent(props: FileTabContentProps) {
     scheduleMeasure()
   }
 
-  const Code = (codeProps: { name: string; text: string }) => (
-    <div ref={codeHost} data-slot="file-tab-code">
-      <props.codeComponent
-        file={{ name: codeProps.name, contents: codeProps.text, cacheKey: checksum(codeProps.text) }}
-        enableLineSelection
-        selectedLines={selectedLines()}
-        commentedLines={comments().map((comment) => comment.selection)}
-        overflow="scroll"
-        class="select-text"
-        onLineSelected={onLineSelected}
-        onLineSelectionEnd={onLineSelectionEnd}
-        onRendered={onRendered}
-        onDrawn={scheduleMeasure}
-      />
-    </div>
-  )
+  const Code = (codeProps: { name: string; text: string }) => {
+    // One object per text: the code view reads its file many times, and each read of an inline
+    // object would hash the whole text again (milliseconds each for a 20,000-line file).
+    const file = createMemo(() => ({ name: codeProps.name, contents: codeProps.text, cacheKey: checksum(codeProps.text) }))
+    return (
+      <div ref={codeHost} data-slot="file-tab-code">
+        <props.codeComponent
+          file={file()}
+          enableLineSelection
+          selectedLines={selectedLines()}
+          commentedLines={comments().map((comment) => comment.selection)}
+          overflow="scroll"
+          class="select-text"
+          onLineSelected={onLineSelected}
+          onLineSelectionEnd={onLineSelectionEnd}
+          onRendered={onRendered}
+          onDrawn={scheduleMeasure}
+        />
+      </div>
+    )
+  }
 
   return (
     <div

@@ -100,7 +100,8 @@ export function FileTree(props: FileTreeProps) {
       data-level={level()}
       data-rows={flat().rows.length}
       class="group/tree relative"
-      style={{ height: `${height()}px` }}
+      // Its height is set here, so rows drawn and removed while scrolling lay out nothing outside it.
+      style={{ height: `${height()}px`, contain: "size layout" }}
     >
       <div
         data-slot="file-tree-rows"
