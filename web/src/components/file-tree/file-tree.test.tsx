@@ -102,6 +102,12 @@ describe("FileTree", () => {
     await waitFor(() => expect(row("src/lib/deep.ts")).toBeTruthy())
     expect(listed()).toEqual(["", "src", "src/lib"])
     expect(row("src/lib/deep.ts")!.style.paddingLeft).toBe("8px")
+    // Guide lines of both open folders run beside the deep file: the innermost at full strength.
+    const guides = [...row("src/lib/deep.ts")!.closest("[data-slot=file-tree-item]")!.querySelectorAll<HTMLElement>("[data-slot=file-tree-guide]")]
+    expect(guides.map((guide) => [guide.style.left, guide.classList.contains("group-hover/tree:opacity-100")])).toEqual([
+      ["12px", false],
+      ["24px", true],
+    ])
   })
 
   it("marks changes, greys ignored folders and hands clicks and drags on", async () => {
