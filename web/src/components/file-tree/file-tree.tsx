@@ -45,8 +45,8 @@ export function FileTree(props: FileTreeProps) {
   onMount(() => onCleanup(warmWorkerPool()))
 
   // The root and every open folder shown are listed when their listing is neither loaded nor
-  // loading. One that failed waits for the folder to be opened again:
-  // listing it again at once would repeat the failure and its toast without end.
+  // loading. One that failed waits for the folder to be opened again: listing it again at once
+  // would repeat the failure and its toast without end.
   createEffect(() => {
     for (const dir of flat().open) {
       const state = file.tree.state(dir)
