@@ -1,6 +1,7 @@
 // How fast a theme shows: `setTheme` to the next painted frame on the kit fixture in Chromium, and
 // the engine's `applyThemeCss` in the real application's web view, each against the same change
-// without the hold on transitions and against the floor of any root token change, in one run; in
+// without the hold on transitions, against the floor of any root token change and against a frame
+// with nothing changed (the wait for the display alone), in one run; in
 // the application also the preload script's run time, and over ten launches with a chosen theme,
 // whether the first look at the page already has it. Figures only; it asserts none of them. Run:
 //   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/theme/vitest.config.ts
@@ -30,6 +31,8 @@ interface Rounds {
   themes: number[]
   unheld: number[]
   floors: number[]
+  /** A frame awaited the same way with nothing changed: the wait for the display's next frame. */
+  empties: number[]
   scripts: number[]
   transitions: number
   elements: number
@@ -62,7 +65,7 @@ const SWITCH_ROUNDS = async (driver: "kit" | "engine"): Promise<Rounds> => {
     await frame()
     return { frame: performance.now() - start, script }
   }
-  const rounds: Rounds = { themes: [], unheld: [], floors: [], scripts: [], transitions: 0, elements: 0 }
+  const rounds: Rounds = { themes: [], unheld: [], floors: [], empties: [], scripts: [], transitions: 0, elements: 0 }
   for (let run = 0; run < 60; run++) {
     const theme = await toPaintedFrame(() => setTheme(ids[run % ids.length]!))
     rounds.themes.push(theme.frame)
@@ -74,6 +77,7 @@ const SWITCH_ROUNDS = async (driver: "kit" | "engine"): Promise<Rounds> => {
     }
     rounds.unheld.push((await toPaintedFrame(unheld)).frame)
     rounds.floors.push((await toPaintedFrame(() => document.documentElement.style.setProperty("--bench-unread", String(run)))).frame)
+    rounds.empties.push((await toPaintedFrame(() => undefined)).frame)
   }
   rounds.elements = document.getElementsByTagName("*").length
   return rounds
@@ -91,12 +95,13 @@ async function bundleEngine(): Promise<string> {
 }
 
 function reportRounds(where: string, rounds: Rounds) {
-  const { themes, unheld, floors, scripts, transitions, elements } = rounds
+  const { themes, unheld, floors, empties, scripts, transitions, elements } = rounds
   console.log(
     [
       `${where}: theme change to painted frame: median ${median(themes).toFixed(1)} ms, p90 ${p90(themes).toFixed(1)} ms over ${themes.length} changes (bound 16 ms); of it the script (engine, style element, storage) median ${median(scripts).toFixed(2)} ms`,
       `${where}: the same without holding transitions: median ${median(unheld).toFixed(1)} ms; held / unheld ${(median(themes) / median(unheld)).toFixed(2)}`,
       `${where}: floor, one unread root custom property to painted frame: median ${median(floors).toFixed(1)} ms; theme change / floor ${(median(themes) / median(floors)).toFixed(2)}`,
+      `${where}: a frame with nothing changed, awaited the same way: median ${median(empties).toFixed(1)} ms; so the theme change itself costs median ${(median(themes) - median(empties)).toFixed(1)} ms of rendering beyond the wait for the display's frame`,
       `${where}: colour transitions running in the frame after a change: ${transitions} over ${themes.length} changes; ${elements} elements; load average ${loadavg()[0]!.toFixed(1)} on ${availableParallelism()} cores`,
     ].join("\n"),
   )
