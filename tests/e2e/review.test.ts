@@ -168,3 +168,58 @@ describe("the review of a session's changes", () => {
     await pressWithControl(app.session, "0")
   })
 })
+
+describe("a review of 300 changed files", () => {
+  const TOGGLE = "#ferncast-titlebar-right [aria-controls=review-panel]"
+  const ITEMS = `${review} [data-slot=session-review-accordion-item]`
+  // Whether the item of args[0] has drawn diff rows; an item found by attribute value, as paths may hold anything.
+  const DRAWN = `const item = [...document.querySelectorAll(${JSON.stringify(ITEMS)})].find((node) => node.dataset.file === args[0])
+    return !!item?.querySelector('diffs-container')?.shadowRoot?.querySelector('[data-line]')`
+
+  it("expands all, draws the files in view first and the last file's diff once scrolled to", async () => {
+    const id = (await pageRequest<{ id: string }>(app, server, "POST", "/session", { title: "Large review" })).id
+    const path = `/${Buffer.from(server.directory).toString("base64url")}/session/${id}`
+    await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
+    await startPrompt(app, server, id, "quick changes 300")
+    await waitOnPage(
+      app,
+      `const store = window.__LARKSPAN_SYNC__.directory(args[0])
+       return store.message[args[1]]?.length >= 2 && (store.session_status[args[1]]?.type ?? "idle") === "idle"`,
+      120_000,
+      server.directory,
+      id,
+    )
+    await waitOnPage(app, `return document.querySelector(args[0])?.getAttribute('aria-expanded') ?? null`, 10_000, TOGGLE)
+    if ((await app.session.execute<string>(`return document.querySelector(args[0]).getAttribute('aria-expanded')`, TOGGLE)) === "false")
+      await click(TOGGLE)
+    await waitOnPage(app, `return document.querySelectorAll(args[0]).length === 300`, 30_000, ITEMS)
+    const files = await app.session.execute<string[]>(
+      `return [...document.querySelectorAll(args[0])].map((node) => node.dataset.file).filter((file) => !file.endsWith(".png"))`,
+      ITEMS,
+    )
+    const first = files[0]!
+    const last = files.at(-1)!
+
+    await app.session.execute(
+      `const button = [...document.querySelectorAll(args[0])].find((node) => node.textContent.trim() === "Expand all")
+       if (!button) throw new Error("no Expand all")
+       button.click()`,
+      `${review} [data-slot=session-review-actions] button`,
+    )
+    await waitOnPage(app, DRAWN, 30_000, first)
+    // Only the files near the view have drawn; the last one waits until it is scrolled to.
+    expect(await app.session.execute<boolean>(DRAWN, last)).toBe(false)
+    await screenshot(app, "review-expand-all")
+
+    // Drawn diffs replace their estimated heights, so the end moves: scroll to it until it stays.
+    await waitOnPage(
+      app,
+      `const scroller = document.querySelector(${JSON.stringify(review)})
+       scroller.scrollTop = scroller.scrollHeight
+       ${DRAWN}`,
+      60_000,
+      last,
+    )
+    await screenshot(app, "review-expand-all-end")
+  }, 240_000)
+})

@@ -11,6 +11,7 @@ import { DiffChanges } from "../diff-changes"
 import { FileIcon } from "../file-icon"
 import { Icon } from "../icon"
 import { LineComment, LineCommentEditor } from "../line-comment"
+import { ROW_HEIGHT } from "../code/windowing"
 import { rangeTop } from "./comment-position"
 import {
   changeBadge,
@@ -18,11 +19,13 @@ import {
   dataUrl,
   dataUrlFromValue,
   diffId,
+  estimatedDiffRows,
   isImageFile,
   type ReviewDiff,
   selectionLabel,
   splitReviewPath,
 } from "./helpers"
+import { distanceToView, type MountQueue } from "./mount-queue"
 import type { ReviewComment, ReviewLineComment, ReviewState } from "./types"
 
 export interface ReviewItemProps {
@@ -39,11 +42,12 @@ export interface ReviewItemProps {
   readFile?: (path: string) => Promise<{ content?: unknown; encoding?: unknown; mimeType?: unknown } | undefined>
   onLineComment?: (input: ReviewLineComment) => void
   onDiffRendered: () => void
+  /** Orders the drawing of diffs that came within reach; without it they draw at once. */
+  mounts?: MountQueue
 }
 
-/** How far beyond the visible area a diff is mounted ahead of being seen. */
+/** How far beyond the visible area a diff is drawn ahead of being seen. */
 const REACH = "1200px 0px"
-const LINE_HEIGHT = 20
 
 export function ReviewItem(props: ReviewItemProps) {
   const i18n = useI18n()
@@ -75,28 +79,52 @@ export function ReviewItem(props: ReviewItemProps) {
     )
   })
 
-  // --- mounting the diff once it is within reach ---
+  // --- drawing the diff once it is within reach, nearest files first ---
 
+  let wrapper: HTMLDivElement | undefined
+
+  // Until its diff has drawn, an expanded file holds the height its diff is expected to take, so
+  // the scroll bar and the places of the files below stay about right.
   const [near, setNear] = createSignal(typeof IntersectionObserver === "undefined")
+  const [drawn, setDrawn] = createSignal(false)
+  const estimate = createMemo(() => estimatedDiffRows(props.diff) * ROW_HEIGHT)
   let observer: IntersectionObserver | undefined
-  onCleanup(() => observer?.disconnect())
-  const watch = (element: HTMLElement) => {
+  let withdraw: (() => void) | undefined
+  const stopWatching = () => {
     observer?.disconnect()
+    observer = undefined
+    withdraw?.()
+    withdraw = undefined
+  }
+  onCleanup(stopWatching)
+  const distance = () => {
+    if (!wrapper) return Number.POSITIVE_INFINITY
+    const view = props.scrollRoot?.getBoundingClientRect() ?? { top: 0, bottom: window.innerHeight }
+    return distanceToView(wrapper.getBoundingClientRect(), view)
+  }
+  const mount = () => {
+    stopWatching()
+    setNear(true)
+  }
+  const watch = (element: HTMLElement) => {
+    stopWatching()
+    if (near() || typeof IntersectionObserver === "undefined") return
     observer = new IntersectionObserver(
       (entries) => {
-        if (!entries.some((entry) => entry.isIntersecting)) return
-        setNear(true)
-        observer?.disconnect()
+        const within = entries.some((entry) => entry.isIntersecting)
+        if (within && !withdraw) withdraw = props.mounts ? props.mounts.add({ distance, mount }) : (mount(), undefined)
+        else if (!within && withdraw) {
+          withdraw()
+          withdraw = undefined
+        }
       },
       { root: props.scrollRoot ?? null, rootMargin: REACH },
     )
     observer.observe(element)
   }
-  const estimate = () => Math.min(2400, (props.diff.additions + props.diff.deletions + 8) * LINE_HEIGHT)
 
   // --- comments ---
 
-  let wrapper: HTMLDivElement | undefined
   const [positions, setPositions] = createSignal<Record<string, number>>({})
   const [editorTop, setEditorTop] = createSignal<number>()
   const commenting = () => (props.state.commenting?.file === file() ? props.state.commenting.range : undefined)
@@ -199,7 +227,14 @@ export function ReviewItem(props: ReviewItemProps) {
         </Show>
       </Accordion.Header>
       <Accordion.Content data-slot="session-review-accordion-content">
-        <div ref={wrapper} data-slot="session-review-diff-wrapper">
+        <div
+          ref={(element) => {
+            wrapper = element
+            if (!untrack(image)) untrack(() => watch(element))
+          }}
+          data-slot="session-review-diff-wrapper"
+          style={image() || drawn() ? undefined : { "min-height": `${estimate()}px` }}
+        >
           <Switch>
             <Match when={image() && source()}>
               <div data-slot="session-review-image-container" data-removed={removed() ? "" : undefined}>
@@ -218,7 +253,7 @@ export function ReviewItem(props: ReviewItemProps) {
               </div>
             </Match>
             <Match when={!near()}>
-              <div ref={watch} data-slot="session-review-diff-pending" style={{ height: `${estimate()}px` }} />
+              <div data-slot="session-review-diff-pending" />
             </Match>
             <Match when={near()}>
               <DiffView
@@ -232,6 +267,7 @@ export function ReviewItem(props: ReviewItemProps) {
                 onLineSelected={(range: SelectedLineRange | null) => props.select(file(), range)}
                 onLineSelectionEnd={onLineSelectionEnd}
                 onRendered={() => {
+                  setDrawn(true)
                   props.onDiffRendered()
                   scheduleMeasure()
                 }}
