@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process"
 import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
-import { afterAll, beforeAll, describe, expect, it } from "vitest"
+import { afterAll, beforeAll, describe, expect, it, onTestFinished } from "vitest"
 import { launchApp, pressWithControl, type RunningApp, screenshot, waitOnPage } from "./harness"
 import { type PageServer, pageRequest, startPrompt } from "./page-server"
 import { drag, typeText } from "./input"
@@ -177,18 +177,26 @@ describe("a review of 300 changed files", () => {
     return !!item?.querySelector('diffs-container')?.shadowRoot?.querySelector('[data-line]')`
 
   it("expands all, draws the files in view first and the last file's diff once scrolled to", async () => {
-    const id = (await pageRequest<{ id: string }>(app, server, "POST", "/session", { title: "Large review" })).id
-    const path = `/${Buffer.from(server.directory).toString("base64url")}/session/${id}`
+    // A project of its own, so the files the first session changed are not part of this review.
+    const directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-review-300-")))
+    execFileSync("git", ["init", "-q"], { cwd: directory })
+    writeFileSync(join(directory, "README.md"), "# Large review fixture\n")
+    const project: PageServer = { ...server, directory }
+    await app.session.execute("window.__LARKSPAN_SYNC__.watch(args[0])", directory)
+    await waitOnPage(app, `return window.__LARKSPAN_SYNC__.directory(args[0]).status === "complete"`, 20_000, directory)
+    const id = (await pageRequest<{ id: string }>(app, project, "POST", "/session", { title: "Large review" })).id
+    const path = `/${Buffer.from(directory).toString("base64url")}/session/${id}`
     await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
-    await startPrompt(app, server, id, "quick changes 300")
+    await startPrompt(app, project, id, "quick changes 300")
     await waitOnPage(
       app,
       `const store = window.__LARKSPAN_SYNC__.directory(args[0])
        return store.message[args[1]]?.length >= 2 && (store.session_status[args[1]]?.type ?? "idle") === "idle"`,
       120_000,
-      server.directory,
+      directory,
       id,
     )
+    onTestFinished(() => rmSync(directory, { recursive: true, force: true }))
     await waitOnPage(app, `return document.querySelector(args[0])?.getAttribute('aria-expanded') ?? null`, 10_000, TOGGLE)
     if ((await app.session.execute<string>(`return document.querySelector(args[0]).getAttribute('aria-expanded')`, TOGGLE)) === "false")
       await click(TOGGLE)

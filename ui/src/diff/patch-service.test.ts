@@ -13,10 +13,11 @@ class FakeWorker implements PatchWorker {
     this.terminated = true
   }
   /** Answers the oldest unanswered request as the real worker would. */
-  answer(reply?: Partial<PatchReply>) {
+  answer(error?: string) {
     const request = this.posted.shift()
     if (!request) throw new Error("nothing posted")
-    this.onmessage?.({ data: { id: request.id, patch: `patch of ${request.after}`, ...reply } as PatchReply })
+    const data: PatchReply = error === undefined ? { id: request.id, patch: `patch of ${request.after}` } : { id: request.id, error }
+    this.onmessage?.({ data })
   }
 }
 
@@ -118,7 +119,7 @@ describe("the line-diff service", () => {
     const done = vi.fn()
     const error = vi.spyOn(console, "error").mockImplementation(() => {})
     service.request(input("bad"), done)
-    workers[0]!.answer({ error: "too deep" } as Partial<PatchReply>)
+    workers[0]!.answer("too deep")
     expect(done).toHaveBeenCalledWith(undefined)
     error.mockRestore()
   })

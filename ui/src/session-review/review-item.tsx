@@ -226,87 +226,91 @@ export function ReviewItem(props: ReviewItemProps) {
           </button>
         </Show>
       </Accordion.Header>
-      <Accordion.Content data-slot="session-review-accordion-content">
-        <div
-          ref={(element) => {
-            wrapper = element
-            if (!untrack(image)) untrack(() => watch(element))
-          }}
-          data-slot="session-review-diff-wrapper"
-          style={image() || drawn() ? undefined : { "min-height": `${estimate()}px` }}
-        >
-          <Switch>
-            <Match when={image() && source()}>
-              <div data-slot="session-review-image-container" data-removed={removed() ? "" : undefined}>
-                <img data-slot="session-review-image" src={source()} alt={file()} />
-              </div>
-            </Match>
-            <Match when={image() && removed()}>
-              <div data-slot="session-review-image-container" data-removed="">
-                <span data-slot="session-review-image-placeholder">{i18n.t("ui.sessionReview.change.removed")}</span>
-              </div>
-            </Match>
-            <Match when={image()}>
-              <div data-slot="session-review-image-container">
-                {/* Fixed English, like the selection labels. */}
-                <span data-slot="session-review-image-placeholder">{load() === "loading" ? "Loading..." : "Image"}</span>
-              </div>
-            </Match>
-            <Match when={!near()}>
-              <div data-slot="session-review-diff-pending" />
-            </Match>
-            <Match when={near()}>
-              <DiffView
-                {...(props.diff.preloaded === undefined ? {} : { preloadedDiff: props.diff.preloaded })}
-                diffStyle={props.diffStyle}
-                enableLineSelection={props.onLineComment !== undefined}
-                selectedLines={selected()}
-                commentedLines={props.comments.map((comment) => comment.selection)}
-                before={{ name: file(), contents: text(props.diff.before) }}
-                after={{ name: file(), contents: text(props.diff.after) }}
-                onLineSelected={(range: SelectedLineRange | null) => props.select(file(), range)}
-                onLineSelectionEnd={onLineSelectionEnd}
-                onRendered={() => {
-                  setDrawn(true)
-                  props.onDiffRendered()
-                  scheduleMeasure()
-                }}
-              />
-            </Match>
-          </Switch>
-          <Show when={props.onLineComment}>
-            <For each={props.comments}>
-              {(comment) => (
-                <LineComment
-                  id={comment.id}
-                  top={positions()[comment.id]}
-                  open={props.state.opened?.id === comment.id}
-                  comment={comment.comment}
-                  selection={selectionLabel(comment.selection)}
-                  onMouseEnter={() => props.select(file(), comment.selection)}
-                  onClick={() => {
-                    if (props.state.opened?.id === comment.id) props.setState("opened", undefined)
-                    else props.setState("opened", { file: file(), id: comment.id })
-                    props.select(file(), comment.selection)
+      {/* A plain region rather than the kit's collapsible content, which measures itself on every
+          opening: "Expand all" over hundreds of files forced as many layouts in one task. */}
+      <Show when={props.expanded}>
+        <div role="region" aria-label={file()} data-slot="session-review-accordion-content" data-expanded="">
+          <div
+            ref={(element) => {
+              wrapper = element
+              if (!untrack(image)) untrack(() => watch(element))
+            }}
+            data-slot="session-review-diff-wrapper"
+            style={image() || drawn() ? undefined : { "min-height": `${estimate()}px` }}
+          >
+            <Switch>
+              <Match when={image() && source()}>
+                <div data-slot="session-review-image-container" data-removed={removed() ? "" : undefined}>
+                  <img data-slot="session-review-image" src={source()} alt={file()} />
+                </div>
+              </Match>
+              <Match when={image() && removed()}>
+                <div data-slot="session-review-image-container" data-removed="">
+                  <span data-slot="session-review-image-placeholder">{i18n.t("ui.sessionReview.change.removed")}</span>
+                </div>
+              </Match>
+              <Match when={image()}>
+                <div data-slot="session-review-image-container">
+                  {/* Fixed English, like the selection labels. */}
+                  <span data-slot="session-review-image-placeholder">{load() === "loading" ? "Loading..." : "Image"}</span>
+                </div>
+              </Match>
+              <Match when={!near()}>
+                <div data-slot="session-review-diff-pending" />
+              </Match>
+              <Match when={near()}>
+                <DiffView
+                  {...(props.diff.preloaded === undefined ? {} : { preloadedDiff: props.diff.preloaded })}
+                  diffStyle={props.diffStyle}
+                  enableLineSelection={props.onLineComment !== undefined}
+                  selectedLines={selected()}
+                  commentedLines={props.comments.map((comment) => comment.selection)}
+                  before={{ name: file(), contents: text(props.diff.before) }}
+                  after={{ name: file(), contents: text(props.diff.after) }}
+                  onLineSelected={(range: SelectedLineRange | null) => props.select(file(), range)}
+                  onLineSelectionEnd={onLineSelectionEnd}
+                  onRendered={() => {
+                    setDrawn(true)
+                    props.onDiffRendered()
+                    scheduleMeasure()
                   }}
                 />
-              )}
-            </For>
-            <Show when={commenting() && editorTop() !== undefined ? commenting() : undefined}>
-              {(range) => (
-                <LineCommentEditor
-                  top={editorTop()}
-                  value={props.state.draft ?? ""}
-                  selection={selectionLabel(range())}
-                  onInput={(draft) => props.setState("draft", draft)}
-                  onCancel={() => props.setState("commenting", undefined)}
-                  onSubmit={submit}
-                />
-              )}
+              </Match>
+            </Switch>
+            <Show when={props.onLineComment}>
+              <For each={props.comments}>
+                {(comment) => (
+                  <LineComment
+                    id={comment.id}
+                    top={positions()[comment.id]}
+                    open={props.state.opened?.id === comment.id}
+                    comment={comment.comment}
+                    selection={selectionLabel(comment.selection)}
+                    onMouseEnter={() => props.select(file(), comment.selection)}
+                    onClick={() => {
+                      if (props.state.opened?.id === comment.id) props.setState("opened", undefined)
+                      else props.setState("opened", { file: file(), id: comment.id })
+                      props.select(file(), comment.selection)
+                    }}
+                  />
+                )}
+              </For>
+              <Show when={commenting() && editorTop() !== undefined ? commenting() : undefined}>
+                {(range) => (
+                  <LineCommentEditor
+                    top={editorTop()}
+                    value={props.state.draft ?? ""}
+                    selection={selectionLabel(range())}
+                    onInput={(draft) => props.setState("draft", draft)}
+                    onCancel={() => props.setState("commenting", undefined)}
+                    onSubmit={submit}
+                  />
+                )}
+              </Show>
             </Show>
-          </Show>
+          </div>
         </div>
-      </Accordion.Content>
+      </Show>
     </Accordion.Item>
   )
 }
