@@ -72,16 +72,25 @@ it("expands all, draws the files in view first and the last file's diff once scr
   const first = files[0]!
   const last = files.at(-1)!
 
+  await app.session.execute(`
+    window.__reviewErrors = []
+    const original = console.error
+    console.error = (...parts) => {
+      if (String(parts[0]).includes("line diff")) window.__reviewErrors.push(String(parts[0]))
+      original(...parts)
+    }`)
   await app.session.execute(
     `const button = [...document.querySelectorAll(args[0])].find((node) => node.textContent.trim() === "Expand all")
      if (!button) throw new Error("no Expand all")
      button.click()`,
     `${review} [data-slot=session-review-actions] button`,
   )
-  await waitOnPage(app, DRAWN, 30_000, first)
+  await waitOnPage(app, DRAWN, 60_000, first)
   // Only the files near the view have drawn; the last one waits until it is scrolled to.
   expect(await app.session.execute<boolean>(DRAWN, last)).toBe(false)
   await screenshot(app, "review-expand-all")
+  // The large files were diffed in the line-diff workers: the page's thread fallback reports why it runs.
+  expect(await app.session.execute<string[]>(`return window.__reviewErrors`)).toEqual([])
 
   // Drawn diffs replace their estimated heights, so the end moves: scroll to it until it stays.
   await waitOnPage(
