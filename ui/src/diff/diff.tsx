@@ -4,6 +4,7 @@
 import {
   type DiffLineAnnotation,
   FileDiff,
+  type FileDiffMetadata,
   type FileDiffOptions,
   processFile,
   VirtualizedFileDiff,
@@ -21,7 +22,7 @@ import { applyScheme } from "../code/scheme"
 import type { FileVersion, SelectedLineRange } from "../code/types"
 import { checksum } from "../text/checksum"
 import { isLargeChange, OVERSCROLL, WINDOW_METRICS } from "../code/windowing"
-import { unifiedPatch } from "./line-diff"
+import { getPatchService } from "./patch-service"
 
 export interface DiffProps<A = undefined>
   extends Omit<FileDiffOptions<A, undefined>, "onLineSelected" | "onLineSelectionEnd" | "diffStyle"> {
@@ -56,8 +57,11 @@ const OWN_PROPS = [
 
 const NARROW = "(max-width: 640px)"
 
-/** Above this many lines on both sides together, the change is computed by the fast line diff. */
-const LARGE_DIFF_LINES = 5_000
+/**
+ * Above this many lines on both sides together, the change is computed by the fast line diff in a
+ * worker; below it the renderer's own diff takes a few milliseconds in the page's thread.
+ */
+const OFF_THREAD_LINES = 600
 
 const countLines = (text: string) => {
   let lines = 1
@@ -66,19 +70,17 @@ const countLines = (text: string) => {
 }
 
 type FileInput = { name: string; contents: string; cacheKey?: string }
+type RenderInput = { oldFile: FileInput; newFile: FileInput } | { fileDiff: FileDiffMetadata }
 
 /**
- * What the renderer draws: the two versions (it diffs them itself), or for large files the change
- * already computed, with both versions attached so collapsed lines can still be expanded.
+ * What the renderer draws for a change computed elsewhere: the parsed patch, with both versions
+ * attached so collapsed lines can still be expanded; the two versions (the renderer diffs them
+ * itself) if there is no patch.
  */
-function renderInput(oldFile: FileInput, newFile: FileInput, lines: number) {
-  if (lines <= LARGE_DIFF_LINES) return { oldFile, newFile }
+function parsedInput(oldFile: FileInput, newFile: FileInput, patch: string | undefined): RenderInput {
+  if (patch === undefined) return { oldFile, newFile }
   const cacheKey = oldFile.cacheKey && newFile.cacheKey ? `fast:${oldFile.cacheKey}:${newFile.cacheKey}` : undefined
-  const fileDiff = processFile(unifiedPatch(newFile.name, oldFile.contents, newFile.contents, oldFile.name), {
-    oldFile,
-    newFile,
-    cacheKey,
-  })
+  const fileDiff = processFile(patch, { oldFile, newFile, cacheKey })
   return fileDiff ? { fileDiff } : { oldFile, newFile }
 }
 
@@ -113,7 +115,12 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
   const root = () => host?.querySelector("diffs-container")?.shadowRoot ?? null
 
   const setSelectedLines = (range: SelectedLineRange | null) => {
-    if (!renderer) return
+    if (!renderer) {
+      // Still computing the change: the range applies once the rows are drawn.
+      pending = range
+      if (!range) remembered = null
+      return
+    }
     if (!range) {
       pending = null
       remembered = null
@@ -169,43 +176,61 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
     return merged
   })
 
+  // The change being computed off the page's thread for the current inputs.
+  let withdraw: (() => void) | undefined
+  const withdrawPatch = () => {
+    withdraw?.()
+    withdraw = undefined
+  }
+
   createEffect(() => {
     const current = options()
     const oldFile = { name: local.before.name, contents: textOf(local.before), cacheKey: checksum(textOf(local.before)) }
     const newFile = { name: local.after.name, contents: textOf(local.after), cacheKey: checksum(textOf(local.after)) }
     const annotations = local.annotations ?? []
     if (!host) return
+    withdrawPatch()
     dropRenderer()
     tracker.stop()
+    host.replaceChildren()
     const oldLines = countLines(oldFile.contents)
     const newLines = countLines(newFile.contents)
-    const input = renderInput(oldFile, newFile, oldLines + newLines)
     const settings = current as FileDiffOptions<A, undefined>
-    const pool = getWorkerPool(current.diffStyle)
-    host.replaceChildren()
-    windowed = isLargeChange(oldLines, newLines)
-    if (windowed) {
-      // Put in the page before it renders: the windowed renderer measures its place in the scroller.
-      virtualizer = new Virtualizer({ overscrollSize: OVERSCROLL })
-      renderer = new VirtualizedFileDiff<A>(settings, virtualizer, WINDOW_METRICS, pool)
-      const fileContainer = document.createElement("diffs-container")
-      host.appendChild(fileContainer)
-      virtualizer.setup(getScrollParent(host) ?? document)
-      renderer.render({ ...input, lineAnnotations: annotations, fileContainer })
-    } else {
-      renderer = new FileDiff<A>(settings, pool)
-      renderer.render({ ...input, lineAnnotations: annotations, containerWrapper: host })
+    const draw = (input: RenderInput) => {
+      if (!host) return
+      const pool = getWorkerPool(current.diffStyle)
+      windowed = isLargeChange(oldLines, newLines)
+      if (windowed) {
+        // Put in the page before it renders: the windowed renderer measures its place in the scroller.
+        virtualizer = new Virtualizer({ overscrollSize: OVERSCROLL })
+        renderer = new VirtualizedFileDiff<A>(settings, virtualizer, WINDOW_METRICS, pool)
+        const fileContainer = document.createElement("diffs-container")
+        host.appendChild(fileContainer)
+        virtualizer.setup(getScrollParent(host) ?? document)
+        renderer.render({ ...input, lineAnnotations: annotations, fileContainer })
+      } else {
+        renderer = new FileDiff<A>(settings, pool)
+        renderer.render({ ...input, lineAnnotations: annotations, containerWrapper: host })
+      }
+      applyScheme(host)
+      tracker.start(
+        (shadow) => rowsOf(shadow).length > 0,
+        () => {
+          const wanted = pending ?? remembered
+          if (wanted) setSelectedLines(wanted)
+          applyCommentedLines()
+          local.onRendered?.()
+        },
+        "frames",
+      )
     }
-    applyScheme(host)
-    tracker.start(
-      (shadow) => rowsOf(shadow).length > 0,
-      () => {
-        const wanted = pending ?? remembered
-        if (wanted) setSelectedLines(wanted)
-        applyCommentedLines()
-        local.onRendered?.()
+    if (oldLines + newLines <= OFF_THREAD_LINES) return draw({ oldFile, newFile })
+    withdraw = getPatchService().request(
+      { name: newFile.name, oldName: oldFile.name, before: oldFile.contents, after: newFile.contents },
+      (patch) => {
+        withdraw = undefined
+        draw(parsedInput(oldFile, newFile, patch))
       },
-      "frames",
     )
   })
 
@@ -223,6 +248,7 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
   })
 
   onCleanup(() => {
+    withdrawPatch()
     tracker.stop()
     if (commentFrame !== undefined) cancelAnimationFrame(commentFrame)
     dropRenderer()

@@ -22,6 +22,18 @@ describe("the fast line diff", () => {
     expect(rebuild(ops, "new")).toBe(after)
   })
 
+  it.each([
+    ["one added between repeated blocks", "{\n}\n{\n}\n", "{\n}\nx\n{\n}\n", 0, 1],
+    ["one of three braces dropped", "}\n}\n}\n", "}\n}\n", 1, 0],
+    ["a blank line changed among blanks", "\n\n\n\n", "\n\nx\n\n", 1, 1],
+  ])("changes only what changed where no line is unique: %s", (_, before, after, deletions, insertions) => {
+    const ops = diffLineArrays(splitLines(before), splitLines(after))
+    expect(ops.filter((op) => op.kind === "delete")).toHaveLength(deletions)
+    expect(ops.filter((op) => op.kind === "insert")).toHaveLength(insertions)
+    expect(rebuild(ops, "old")).toBe(before)
+    expect(rebuild(ops, "new")).toBe(after)
+  })
+
   it("writes the patch as the renderer's own diff does", () => {
     expect(unifiedPatch("a.ts", "x\ny\nz", "x\nY\nz\nw")).toBe(
       "Index: a.ts\n===================================================================\n--- a.ts\n+++ a.ts\n" +

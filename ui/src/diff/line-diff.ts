@@ -1,7 +1,8 @@
 // A fast line diff for large changes. The renderer's own diff (Myers, in the page's thread) takes
 // seconds on thousands of changed lines; this one anchors on lines that occur once on each side
 // (patience diff), which is near linear for source files, and writes the unified patch the renderer
-// parses. A stretch without such anchors is shown as replaced, which is correct if not minimal.
+// parses. A short stretch without such anchors is diffed exactly; a long one is shown as replaced,
+// which is correct if not minimal.
 
 export type LineOp = { kind: "equal" | "delete" | "insert"; line: string }
 
@@ -43,6 +44,59 @@ function longestIncreasing(values: number[]): number[] {
   return chosen.reverse()
 }
 
+/**
+ * A stretch without unique lines to anchor on (repeated braces, blank lines) is diffed exactly by
+ * the longest common subsequence while its table stays this small; larger ones count as replaced.
+ */
+const SMALL_STRETCH_CELLS = 250_000
+
+/** The exact diff of `a[aLow, aHigh)` against `b[bLow, bHigh)`, deletions before insertions. */
+function commonLines(
+  a: readonly string[],
+  aLow: number,
+  aHigh: number,
+  b: readonly string[],
+  bLow: number,
+  bHigh: number,
+  ops: LineOp[],
+) {
+  const rows = aHigh - aLow
+  const columns = bHigh - bLow
+  const width = columns + 1
+  // lengths[i * width + j]: the longest common run of a[aLow + i ..] and b[bLow + j ..].
+  const lengths = new Uint32Array((rows + 1) * width)
+  for (let i = rows - 1; i >= 0; i--) {
+    for (let j = columns - 1; j >= 0; j--) {
+      lengths[i * width + j] =
+        a[aLow + i] === b[bLow + j]
+          ? (lengths[(i + 1) * width + j + 1] as number) + 1
+          : Math.max(lengths[(i + 1) * width + j] as number, lengths[i * width + j + 1] as number)
+    }
+  }
+  let inserted: LineOp[] = []
+  const flush = () => {
+    for (const op of inserted) ops.push(op)
+    inserted = []
+  }
+  let i = 0
+  let j = 0
+  while (i < rows || j < columns) {
+    if (i < rows && j < columns && a[aLow + i] === b[bLow + j]) {
+      flush()
+      ops.push({ kind: "equal", line: a[aLow + i] as string })
+      i++
+      j++
+    } else if (j === columns || (i < rows && (lengths[(i + 1) * width + j] as number) >= (lengths[i * width + j + 1] as number))) {
+      ops.push({ kind: "delete", line: a[aLow + i] as string })
+      i++
+    } else {
+      inserted.push({ kind: "insert", line: b[bLow + j] as string })
+      j++
+    }
+  }
+  flush()
+}
+
 export function diffLineArrays(a: readonly string[], b: readonly string[]): LineOp[] {
   const ops: LineOp[] = []
   const equal = (line: string) => ops.push({ kind: "equal", line })
@@ -77,8 +131,11 @@ export function diffLineArrays(a: readonly string[], b: readonly string[]): Line
     const chosen = longestIncreasing(anchors.map((anchor) => anchor[1])).map((index) => anchors[index] as [number, number])
 
     if (chosen.length === 0) {
-      for (let i = aLow; i < aEnd; i++) ops.push({ kind: "delete", line: a[i] as string })
-      for (let j = bLow; j < bEnd; j++) ops.push({ kind: "insert", line: b[j] as string })
+      if ((aEnd - aLow) * (bEnd - bLow) <= SMALL_STRETCH_CELLS) commonLines(a, aLow, aEnd, b, bLow, bEnd, ops)
+      else {
+        for (let i = aLow; i < aEnd; i++) ops.push({ kind: "delete", line: a[i] as string })
+        for (let j = bLow; j < bEnd; j++) ops.push({ kind: "insert", line: b[j] as string })
+      }
     } else {
       let i = aLow
       let j = bLow

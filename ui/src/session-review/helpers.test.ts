@@ -5,6 +5,7 @@ import {
   dataUrl,
   dataUrlFromValue,
   diffId,
+  estimatedDiffRows,
   getExtension,
   isAudioFile,
   isImageFile,
@@ -112,5 +113,19 @@ describe("comment label and preview", () => {
   it("previews nothing from an empty or binary side", () => {
     expect(commentPreview({ before: "", after: { content: "A" } }, { start: 1, end: 2 })).toBeUndefined()
     expect(selectionLabel({ start: 5, end: 5 })).toBe("line 5")
+  })
+})
+
+describe("the height a diff is expected to take before it draws", () => {
+  const lines = (count: number) => Array.from({ length: count }, (_, index) => `line ${index}\n`).join("")
+  it.each<[string, Record<string, unknown>, number]>([
+    ["an added file shows every line", { before: "", after: lines(40), additions: 40, deletions: 0 }, 40],
+    ["a deleted file shows every old line", { before: lines(30), after: "", additions: 0, deletions: 30 }, 30],
+    ["a few changes in a long file show context around them", { before: lines(2000), after: lines(2000), additions: 2, deletions: 2 }, 18],
+    ["a rewritten file shows no more than both versions hold", { before: lines(100), after: lines(100), additions: 100, deletions: 100 }, 200],
+    ["an unterminated last line counts", { before: "", after: "a\nb", additions: 2, deletions: 0 }, 2],
+    ["binary sides show nothing", { before: { content: "AA" }, after: { content: "AB" }, additions: 0, deletions: 0 }, 0],
+  ])("%s", (_, change, rows) => {
+    expect(estimatedDiffRows({ file: "f.ts", before: "", after: "", additions: 0, deletions: 0, ...change })).toBe(rows)
   })
 })

@@ -116,3 +116,23 @@ export function commentPreview(diff: Pick<ReviewDiff, "before" | "after">, range
 
 /** The expanded list a review starts with when it keeps the list itself. */
 export const initialOpen = (diffs: readonly { file: string }[]) => (diffs.length > 10 ? [] : diffs.map((diff) => diff.file))
+
+const lineCount = (text: string) => {
+  if (text === "") return 0
+  let lines = text.endsWith("\n") ? 0 : 1
+  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) lines++
+  return lines
+}
+
+/** Context rows expected per changed line (changes close together share theirs). */
+const CONTEXT_PER_CHANGE = 2
+
+/**
+ * The rows a file's unified diff is expected to draw, before it has: its changed lines with some
+ * context around them, never more than the whole new version and the deleted lines together.
+ */
+export function estimatedDiffRows(diff: ReviewDiff): number {
+  const changed = Math.max(0, diff.additions) + Math.max(0, diff.deletions)
+  const whole = lineCount(textOf(diff.after)) + Math.max(0, diff.deletions)
+  return Math.min(whole, changed * (1 + CONTEXT_PER_CHANGE) + 6)
+}

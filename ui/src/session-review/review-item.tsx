@@ -11,6 +11,7 @@ import { DiffChanges } from "../diff-changes"
 import { FileIcon } from "../file-icon"
 import { Icon } from "../icon"
 import { LineComment, LineCommentEditor } from "../line-comment"
+import { ROW_HEIGHT } from "../code/windowing"
 import { rangeTop } from "./comment-position"
 import {
   changeBadge,
@@ -18,11 +19,13 @@ import {
   dataUrl,
   dataUrlFromValue,
   diffId,
+  estimatedDiffRows,
   isImageFile,
   type ReviewDiff,
   selectionLabel,
   splitReviewPath,
 } from "./helpers"
+import { distanceToView, type MountQueue } from "./mount-queue"
 import type { ReviewComment, ReviewLineComment, ReviewState } from "./types"
 
 export interface ReviewItemProps {
@@ -39,11 +42,12 @@ export interface ReviewItemProps {
   readFile?: (path: string) => Promise<{ content?: unknown; encoding?: unknown; mimeType?: unknown } | undefined>
   onLineComment?: (input: ReviewLineComment) => void
   onDiffRendered: () => void
+  /** Orders the drawing of diffs that came within reach; without it they draw at once. */
+  mounts?: MountQueue
 }
 
-/** How far beyond the visible area a diff is mounted ahead of being seen. */
+/** How far beyond the visible area a diff is drawn ahead of being seen. */
 const REACH = "1200px 0px"
-const LINE_HEIGHT = 20
 
 export function ReviewItem(props: ReviewItemProps) {
   const i18n = useI18n()
@@ -75,28 +79,52 @@ export function ReviewItem(props: ReviewItemProps) {
     )
   })
 
-  // --- mounting the diff once it is within reach ---
+  // --- drawing the diff once it is within reach, nearest files first ---
 
+  let wrapper: HTMLDivElement | undefined
+
+  // Until its diff has drawn, an expanded file holds the height its diff is expected to take, so
+  // the scroll bar and the places of the files below stay about right.
   const [near, setNear] = createSignal(typeof IntersectionObserver === "undefined")
+  const [drawn, setDrawn] = createSignal(false)
+  const estimate = createMemo(() => estimatedDiffRows(props.diff) * ROW_HEIGHT)
   let observer: IntersectionObserver | undefined
-  onCleanup(() => observer?.disconnect())
-  const watch = (element: HTMLElement) => {
+  let withdraw: (() => void) | undefined
+  const stopWatching = () => {
     observer?.disconnect()
+    observer = undefined
+    withdraw?.()
+    withdraw = undefined
+  }
+  onCleanup(stopWatching)
+  const distance = () => {
+    if (!wrapper) return Number.POSITIVE_INFINITY
+    const view = props.scrollRoot?.getBoundingClientRect() ?? { top: 0, bottom: window.innerHeight }
+    return distanceToView(wrapper.getBoundingClientRect(), view)
+  }
+  const mount = () => {
+    stopWatching()
+    setNear(true)
+  }
+  const watch = (element: HTMLElement) => {
+    stopWatching()
+    if (near() || typeof IntersectionObserver === "undefined") return
     observer = new IntersectionObserver(
       (entries) => {
-        if (!entries.some((entry) => entry.isIntersecting)) return
-        setNear(true)
-        observer?.disconnect()
+        const within = entries.some((entry) => entry.isIntersecting)
+        if (within && !withdraw) withdraw = props.mounts ? props.mounts.add({ distance, mount }) : (mount(), undefined)
+        else if (!within && withdraw) {
+          withdraw()
+          withdraw = undefined
+        }
       },
       { root: props.scrollRoot ?? null, rootMargin: REACH },
     )
     observer.observe(element)
   }
-  const estimate = () => Math.min(2400, (props.diff.additions + props.diff.deletions + 8) * LINE_HEIGHT)
 
   // --- comments ---
 
-  let wrapper: HTMLDivElement | undefined
   const [positions, setPositions] = createSignal<Record<string, number>>({})
   const [editorTop, setEditorTop] = createSignal<number>()
   const commenting = () => (props.state.commenting?.file === file() ? props.state.commenting.range : undefined)
@@ -198,79 +226,91 @@ export function ReviewItem(props: ReviewItemProps) {
           </button>
         </Show>
       </Accordion.Header>
-      <Accordion.Content data-slot="session-review-accordion-content">
-        <div ref={wrapper} data-slot="session-review-diff-wrapper">
-          <Switch>
-            <Match when={image() && source()}>
-              <div data-slot="session-review-image-container" data-removed={removed() ? "" : undefined}>
-                <img data-slot="session-review-image" src={source()} alt={file()} />
-              </div>
-            </Match>
-            <Match when={image() && removed()}>
-              <div data-slot="session-review-image-container" data-removed="">
-                <span data-slot="session-review-image-placeholder">{i18n.t("ui.sessionReview.change.removed")}</span>
-              </div>
-            </Match>
-            <Match when={image()}>
-              <div data-slot="session-review-image-container">
-                {/* Fixed English, like the selection labels. */}
-                <span data-slot="session-review-image-placeholder">{load() === "loading" ? "Loading..." : "Image"}</span>
-              </div>
-            </Match>
-            <Match when={!near()}>
-              <div ref={watch} data-slot="session-review-diff-pending" style={{ height: `${estimate()}px` }} />
-            </Match>
-            <Match when={near()}>
-              <DiffView
-                {...(props.diff.preloaded === undefined ? {} : { preloadedDiff: props.diff.preloaded })}
-                diffStyle={props.diffStyle}
-                enableLineSelection={props.onLineComment !== undefined}
-                selectedLines={selected()}
-                commentedLines={props.comments.map((comment) => comment.selection)}
-                before={{ name: file(), contents: text(props.diff.before) }}
-                after={{ name: file(), contents: text(props.diff.after) }}
-                onLineSelected={(range: SelectedLineRange | null) => props.select(file(), range)}
-                onLineSelectionEnd={onLineSelectionEnd}
-                onRendered={() => {
-                  props.onDiffRendered()
-                  scheduleMeasure()
-                }}
-              />
-            </Match>
-          </Switch>
-          <Show when={props.onLineComment}>
-            <For each={props.comments}>
-              {(comment) => (
-                <LineComment
-                  id={comment.id}
-                  top={positions()[comment.id]}
-                  open={props.state.opened?.id === comment.id}
-                  comment={comment.comment}
-                  selection={selectionLabel(comment.selection)}
-                  onMouseEnter={() => props.select(file(), comment.selection)}
-                  onClick={() => {
-                    if (props.state.opened?.id === comment.id) props.setState("opened", undefined)
-                    else props.setState("opened", { file: file(), id: comment.id })
-                    props.select(file(), comment.selection)
+      {/* A plain region rather than the kit's collapsible content, which measures itself on every
+          opening: "Expand all" over hundreds of files forced as many layouts in one task. */}
+      <Show when={props.expanded}>
+        <div role="region" aria-label={file()} data-slot="session-review-accordion-content" data-expanded="">
+          <div
+            ref={(element) => {
+              wrapper = element
+              if (!untrack(image)) untrack(() => watch(element))
+            }}
+            data-slot="session-review-diff-wrapper"
+            style={image() || drawn() ? undefined : { "min-height": `${estimate()}px` }}
+          >
+            <Switch>
+              <Match when={image() && source()}>
+                <div data-slot="session-review-image-container" data-removed={removed() ? "" : undefined}>
+                  <img data-slot="session-review-image" src={source()} alt={file()} />
+                </div>
+              </Match>
+              <Match when={image() && removed()}>
+                <div data-slot="session-review-image-container" data-removed="">
+                  <span data-slot="session-review-image-placeholder">{i18n.t("ui.sessionReview.change.removed")}</span>
+                </div>
+              </Match>
+              <Match when={image()}>
+                <div data-slot="session-review-image-container">
+                  {/* Fixed English, like the selection labels. */}
+                  <span data-slot="session-review-image-placeholder">{load() === "loading" ? "Loading..." : "Image"}</span>
+                </div>
+              </Match>
+              <Match when={!near()}>
+                <div data-slot="session-review-diff-pending" />
+              </Match>
+              <Match when={near()}>
+                <DiffView
+                  {...(props.diff.preloaded === undefined ? {} : { preloadedDiff: props.diff.preloaded })}
+                  diffStyle={props.diffStyle}
+                  enableLineSelection={props.onLineComment !== undefined}
+                  selectedLines={selected()}
+                  commentedLines={props.comments.map((comment) => comment.selection)}
+                  before={{ name: file(), contents: text(props.diff.before) }}
+                  after={{ name: file(), contents: text(props.diff.after) }}
+                  onLineSelected={(range: SelectedLineRange | null) => props.select(file(), range)}
+                  onLineSelectionEnd={onLineSelectionEnd}
+                  onRendered={() => {
+                    setDrawn(true)
+                    props.onDiffRendered()
+                    scheduleMeasure()
                   }}
                 />
-              )}
-            </For>
-            <Show when={commenting() && editorTop() !== undefined ? commenting() : undefined}>
-              {(range) => (
-                <LineCommentEditor
-                  top={editorTop()}
-                  value={props.state.draft ?? ""}
-                  selection={selectionLabel(range())}
-                  onInput={(draft) => props.setState("draft", draft)}
-                  onCancel={() => props.setState("commenting", undefined)}
-                  onSubmit={submit}
-                />
-              )}
+              </Match>
+            </Switch>
+            <Show when={props.onLineComment}>
+              <For each={props.comments}>
+                {(comment) => (
+                  <LineComment
+                    id={comment.id}
+                    top={positions()[comment.id]}
+                    open={props.state.opened?.id === comment.id}
+                    comment={comment.comment}
+                    selection={selectionLabel(comment.selection)}
+                    onMouseEnter={() => props.select(file(), comment.selection)}
+                    onClick={() => {
+                      if (props.state.opened?.id === comment.id) props.setState("opened", undefined)
+                      else props.setState("opened", { file: file(), id: comment.id })
+                      props.select(file(), comment.selection)
+                    }}
+                  />
+                )}
+              </For>
+              <Show when={commenting() && editorTop() !== undefined ? commenting() : undefined}>
+                {(range) => (
+                  <LineCommentEditor
+                    top={editorTop()}
+                    value={props.state.draft ?? ""}
+                    selection={selectionLabel(range())}
+                    onInput={(draft) => props.setState("draft", draft)}
+                    onCancel={() => props.setState("commenting", undefined)}
+                    onSubmit={submit}
+                  />
+                )}
+              </Show>
             </Show>
-          </Show>
+          </div>
         </div>
-      </Accordion.Content>
+      </Show>
     </Accordion.Item>
   )
 }

@@ -1,6 +1,7 @@
 // `SessionReview`: every file the agent changed, as collapsible diffs (images as images), with
-// line comments on the diffs. Items far below the viewport mount their diff only when scrolled
-// near, so a review of hundreds of files opens and expands without one long block.
+// line comments on the diffs. An expanded file draws its diff only once it comes near the
+// viewport, the nearest first and a few per frame, and large changes are diffed in a worker, so a
+// review of hundreds of files opens and expands without one long block.
 
 import { For, type JSX, Show, createEffect, createMemo, createSignal, on, onCleanup, untrack } from "solid-js"
 import { createStore } from "solid-js/store"
@@ -10,6 +11,7 @@ import type { SelectedLineRange } from "../code/types"
 import { useI18n } from "../context/i18n"
 import { RadioGroup } from "../radio-group"
 import { initialOpen, type ReviewDiff } from "./helpers"
+import { createMountQueue } from "./mount-queue"
 import { ReviewItem } from "./review-item"
 import type { ReviewComment, ReviewLineComment, ReviewState } from "./types"
 
@@ -50,6 +52,8 @@ export function SessionReview(props: SessionReviewProps) {
   const toggleAll = () => setOpen(anyOpen() ? [] : props.diffs.map((diff) => diff.file))
 
   const [state, setState] = createStore<ReviewState>({})
+  const mounts = createMountQueue()
+  onCleanup(() => mounts.dispose())
   let scroller: HTMLDivElement | undefined
   const [root, setRoot] = createSignal<HTMLDivElement>()
 
@@ -171,6 +175,7 @@ export function SessionReview(props: SessionReviewProps) {
                       diff={diff()}
                       expanded={open().includes(path)}
                       scrollRoot={root()}
+                      mounts={mounts}
                       diffStyle={props.diffStyle ?? "unified"}
                       comments={commentsOf().get(path) ?? EMPTY}
                       state={state}
