@@ -89,11 +89,12 @@ export function report(engine: string, name: string, panel: Flood, bare: Flood, 
 
 export const load = () => `load average ${loadavg().map((value) => value.toFixed(1)).join(" ")}`
 
-/** The shell commands of the two floods; each ends by printing the marker "END-2-MARK". */
+/**
+ * The shell commands of the two floods; each ends by printing its own marker ("END-2-MARK",
+ * "END-3-MARK"), so that one flood's marker still on screen never ends the next.
+ */
 export const floods = (sgrFile: string) =>
   [
-    { name: "yes | head -c", kind: "yes", command: `yes | head -c ${BYTES}` },
-    { name: "SGR-heavy log", kind: "sgr", command: `cat ${sgrFile}` },
+    { name: "yes | head -c", kind: "yes", command: `yes | head -c ${BYTES}; echo END-$((1+1))-MARK`, marker: "END-2-MARK" },
+    { name: "SGR-heavy log", kind: "sgr", command: `cat ${sgrFile}; echo END-$((1+2))-MARK`, marker: "END-3-MARK" },
   ] as const
-export const MARKER_COMMAND = "; echo END-$((1+1))-MARK"
-export const MARKER = "END-2-MARK"

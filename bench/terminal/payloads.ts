@@ -17,7 +17,11 @@ export function yesFlood(bytes: number): string {
 
 const WORDS = ["build", "step", "compile", "link", "test", "module", "warning", "info", "ok", "cache"]
 
-/** A log of long lines (wrapped several times at 80 columns), a colour change every word. */
+/**
+ * A log of long lines (wrapped several times at 80 columns), a colour change every word: whole
+ * lines to at least `bytes` (one cut in the middle of an escape sequence would swallow what is
+ * printed after it).
+ */
 export function sgrLog(bytes: number): string {
   const lines: string[] = []
   let size = 0
@@ -32,5 +36,5 @@ export function sgrLog(bytes: number): string {
     lines.push(line)
     size += line.length
   }
-  return lines.join("").slice(0, bytes)
+  return lines.join("")
 }

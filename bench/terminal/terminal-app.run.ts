@@ -17,8 +17,6 @@ import {
   type Flood,
   floods,
   load,
-  MARKER,
-  MARKER_COMMAND,
   PANEL_BOX,
   PANEL_ROWS,
   type PageRun,
@@ -80,8 +78,8 @@ describe.skipIf(!process.env.LARKSPAN_BIN_DIR)("the terminal panel in the applic
   it("floods through the application's server against the bare emulator, with either renderer", async () => {
     const panels: Flood[] = []
     for (const flood of floods(sgrFile)) {
-      await typeText(app, `clear; ${flood.command}${MARKER_COMMAND}`)
-      panels.push(await panelFlood(run, () => press(app, KEY.enter), MARKER))
+      await typeText(app, `clear; ${flood.command}`)
+      panels.push(await panelFlood(run, () => press(app, KEY.enter), flood.marker))
     }
 
     await typeText(app, "yes")

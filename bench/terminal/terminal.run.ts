@@ -20,8 +20,6 @@ import {
   ended,
   floods,
   load,
-  MARKER,
-  MARKER_COMMAND,
   PANEL_BOX,
   PANEL_ROWS,
   type PageRun,
@@ -86,8 +84,8 @@ describe("the terminal panel in Chromium", () => {
     for (const flood of floods(sgrFile)) {
       const page = await panelPage()
       const box = await page.locator(PANEL_BOX).boundingBox()
-      await page.keyboard.type(`clear; ${flood.command}${MARKER_COMMAND}`)
-      const panel = await panelFlood(runner(page), () => page.keyboard.press("Enter"), MARKER)
+      await page.keyboard.type(`clear; ${flood.command}`)
+      const panel = await panelFlood(runner(page), () => page.keyboard.press("Enter"), flood.marker)
       await page.close()
 
       const bare = await chromium.context.newPage()
