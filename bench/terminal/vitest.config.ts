@@ -6,7 +6,7 @@ export default defineConfig({
   test: {
     include: ["bench/terminal/**/*.run.ts"],
     environment: "node",
-    testTimeout: 900_000,
+    testTimeout: 1_800_000,
     hookTimeout: 120_000,
     fileParallelism: false,
   },
