@@ -31,7 +31,7 @@ targets_of() {
     sync) ;;
     timeline) echo larkspan larkspan-cli ;;
     navigation) echo larkspan larkspan-cli ;;
-    terminal) echo larkspan-cli ;;
+    terminal) echo larkspan larkspan-cli ;;
     larkspan-cli) echo larkspan-cli-bench ;;
     prompt) echo larkspan larkspan-cli ;;
     sidebar | review) echo larkspan larkspan-cli ;;
@@ -86,7 +86,11 @@ run() {
     theme) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" LARKSPAN_THEME_LAUNCHES="$runs" with_display npx vitest run -c bench/theme/vitest.config.ts ;;
     sync) npx vitest run -c bench/sync/vitest.config.ts ;;
     palette) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/palette/vitest.config.ts ;;
-    terminal) LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" npx vitest run -c bench/terminal/vitest.config.ts ;;
+    # The application's half needs a test build (the bare page packed under /__test__/).
+    terminal)
+      LARKSPAN_CLI_BIN="$(realpath "$build_dir/bin/larkspan-cli")" LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" \
+        with_display npx vitest run -c bench/terminal/vitest.config.ts
+      ;;
     # Needs a test build (the fixture page packed under /__test__/, as scripts/setup.sh makes by default).
     code-views) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/code-views/vitest.config.ts ;;
     session-switch) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/session-switch/vitest.config.ts ;;

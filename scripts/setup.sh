@@ -80,7 +80,7 @@ TEST_PAGES=${LARKSPAN_TEST_PAGES:-1}
 
 build_front_end() {
   local want have=""
-  want=$( (fingerprint web ui/src tests/browser/code-views package-lock.json vite.config.ts tsconfig.json; echo "test-pages=$TEST_PAGES") | sha256sum | cut -c1-64)
+  want=$( (fingerprint web ui/src tests/browser/code-views bench/terminal/page bench/terminal/payloads.ts package-lock.json vite.config.ts tsconfig.json; echo "test-pages=$TEST_PAGES") | sha256sum | cut -c1-64)
   [ -f "$BUILD_DIR/front-end.stamp" ] && have=$(cat "$BUILD_DIR/front-end.stamp")
   [ "$want" = "$have" ] && [ -f dist/index.html ] && return 0
   say "Building the front end"
@@ -88,6 +88,7 @@ build_front_end() {
   if [ "$TEST_PAGES" = 1 ]; then
     say "Adding the test pages (LARKSPAN_TEST_PAGES=0 leaves them out)"
     CODE_VIEWS_OUT="$PWD/dist/__test__/code-views" npx vite build -c tests/browser/code-views/vite.config.ts --logLevel warn
+    TERMINAL_BENCH_OUT="$PWD/dist/__test__/terminal-bench" npx vite build -c bench/terminal/page/vite.config.ts --logLevel warn
   fi
   mkdir -p "$BUILD_DIR"
   echo "$want" > "$BUILD_DIR/front-end.stamp"

@@ -1,6 +1,15 @@
 // The two floods of the terminal benchmark, made the same way in Node (for the shell to print)
 // and in the bare page (written from memory).
 
+/**
+ * What the emulator receives when a program prints `text` on a terminal: the terminal driver
+ * turns each line feed into a carriage return and a line feed (ONLCR), so the bare page writes
+ * the same characters the panel gets from the PTY.
+ */
+export function asTerminalOutput(text: string): string {
+  return text.replaceAll("\n", "\r\n")
+}
+
 /** `yes | head -c N`: "y\n" repeated. */
 export function yesFlood(bytes: number): string {
   return "y\n".repeat(Math.ceil(bytes / 2)).slice(0, bytes)
@@ -8,7 +17,11 @@ export function yesFlood(bytes: number): string {
 
 const WORDS = ["build", "step", "compile", "link", "test", "module", "warning", "info", "ok", "cache"]
 
-/** A log of long lines (wrapped several times at 80 columns), a colour change every word. */
+/**
+ * A log of long lines (wrapped several times at 80 columns), a colour change every word: whole
+ * lines to at least `bytes` (one cut in the middle of an escape sequence would swallow what is
+ * printed after it).
+ */
 export function sgrLog(bytes: number): string {
   const lines: string[] = []
   let size = 0
@@ -23,5 +36,5 @@ export function sgrLog(bytes: number): string {
     lines.push(line)
     size += line.length
   }
-  return lines.join("").slice(0, bytes)
+  return lines.join("")
 }

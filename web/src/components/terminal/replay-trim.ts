@@ -51,9 +51,33 @@ export interface ReplayTrimmer {
   active(): boolean
 }
 
+/**
+ * The last `TAIL_LIMIT` characters of everything appended, joined only when asked for: output
+ * arrives in thousands of messages during a flood, and the tail is read once, when the view saves.
+ */
+function createTail(initial: string) {
+  let pieces = initial ? [initial] : []
+  let length = initial.length
+  function value(): string {
+    const joined = pieces.join("")
+    const tail = joined.length > TAIL_LIMIT ? joined.slice(-TAIL_LIMIT) : joined
+    pieces = tail ? [tail] : []
+    length = tail.length
+    return tail
+  }
+  function append(text: string) {
+    pieces.push(text)
+    length += text.length
+    while (pieces.length > 1 && length - pieces[0]!.length >= TAIL_LIMIT) length -= pieces.shift()!.length
+    // Many tiny messages (typed echoes) are folded together now and then.
+    if (pieces.length > 256) value()
+  }
+  return { append, value }
+}
+
 export function createReplayTrimmer(savedTail: string | undefined): ReplayTrimmer {
   const reference = (savedTail ?? "").slice(-TAIL_LIMIT)
-  let tail = reference
+  const tail = createTail(reference)
   let active = reference.length >= MIN_OVERLAP
   let deadline = Number.POSITIVE_INFINITY
 
@@ -79,13 +103,13 @@ export function createReplayTrimmer(savedTail: string | undefined): ReplayTrimme
     },
     next(message, now) {
       const text = trimmed(message, now)
-      if (text) tail = appendTail(tail, text)
+      if (text) tail.append(text)
       return text
     },
     input() {
       active = false
     },
-    tail: () => tail,
+    tail: () => tail.value(),
     active: () => active,
   }
 }

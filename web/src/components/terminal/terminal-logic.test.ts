@@ -83,6 +83,19 @@ describe("replay trimming", () => {
     expect(unrelated.next(earlier.slice(-64), 2)).toBe(earlier.slice(-64))
   })
 
+  it("keeps the same tail as appending message by message, whatever the messages' sizes", () => {
+    const trimmer = createReplayTrimmer("")
+    let expected = ""
+    const sizes = [1, 3, 700, 16_384, 5, 20_000, 1, 1, 9_000, ...Array.from({ length: 600 }, (_, i) => 1 + (i % 7))]
+    sizes.forEach((size, index) => {
+      const message = earlier.slice(index % 50, (index % 50) + size).padEnd(size, "~")
+      trimmer.next(message, index)
+      expected = appendTail(expected, message)
+      if (index % 97 === 0) expect(trimmer.tail()).toBe(expected)
+    })
+    expect(trimmer.tail()).toBe(expected)
+  })
+
   it("runs in linear time on a repetitive worst case", () => {
     const reference = "a".repeat(16_384)
     const message = "a".repeat(16_383) + "b"

@@ -16,6 +16,7 @@ import { opaqueHex, terminalColors } from "./colors"
 import { copyText } from "../clipboard/copy-text"
 import { type Emulator, loadEmulator } from "./emulator"
 import { terminalKeyAction } from "./keys"
+import { createOutputPacer } from "./output-pacer"
 import { createReplayTrimmer } from "./replay-trim"
 import { ptySocketUrl } from "./socket-url"
 
@@ -220,6 +221,8 @@ export function Terminal(props: TerminalViewProps) {
         if (socket.readyState !== WebSocket.OPEN) return
         sdk.client.pty.update({ ptyID: id, size: { cols: size.cols, rows: size.rows } }).catch(() => {})
       }
+      const output = createOutputPacer((text, parsed) => term.write(text, parsed))
+      teardown.push(() => output.dispose())
       const inputs = term.onData((data) => {
         trimmer.input()
         if (socket.readyState === WebSocket.OPEN) socket.send(data)
@@ -238,7 +241,7 @@ export function Terminal(props: TerminalViewProps) {
       socket.addEventListener("message", (event) => {
         if (disposed || typeof event.data !== "string" || event.data === "") return
         const text = trimmer.next(event.data, performance.now())
-        if (text) term.write(text)
+        if (text) output.push(text)
       })
       socket.addEventListener("error", () => {
         if (disposed || failed) return
