@@ -1,6 +1,6 @@
 // `Terminal`: the view of one tab. It loads the emulator, restores the saved screen, connects
 // to the PTY's socket (trimming the replay the saved tail already holds), and saves the screen
-// again when it goes away.
+// again when it goes away and whenever output pauses.
 
 import { resolveThemeVariant, useTheme } from "@larkspan/ui/theme"
 import { showToast } from "@larkspan/ui/toast"
@@ -20,9 +20,12 @@ import { createOutputPacer } from "./output-pacer"
 import { createReplayTrimmer } from "./replay-trim"
 import { ptySocketUrl } from "./socket-url"
 
+/** How long output must pause before the screen is saved without the view going away. */
+const SAVE_AFTER_QUIET_MS = 1_000
+
 export interface TerminalViewProps {
   pty: TerminalRecord
-  /** Receives the saved screen when the view goes away (the Terminal context's `update`). */
+  /** Receives the saved screen when the view goes away or output pauses (the Terminal context's `update`). */
   onSave: (record: RecordUpdate) => void
   /** The connection failed: the tab's PTY should be replaced. Called at most once. */
   onConnectionError: (id: string) => void
@@ -238,10 +241,18 @@ export function Terminal(props: TerminalViewProps) {
         trimmer.opened(performance.now())
         sendSize({ cols: term.cols, rows: term.rows })
       })
+      // The screen is also saved once output has been quiet for a moment: a window that is
+      // closed or killed never unmounts the view, and the screen would be lost with it.
+      let settle: ReturnType<typeof setTimeout> | undefined
+      teardown.push(() => clearTimeout(settle))
       socket.addEventListener("message", (event) => {
         if (disposed || typeof event.data !== "string" || event.data === "") return
         const text = trimmer.next(event.data, performance.now())
         if (text) output.push(text)
+        clearTimeout(settle)
+        settle = setTimeout(() => {
+          if (!disposed && !failed) save()
+        }, SAVE_AFTER_QUIET_MS)
       })
       socket.addEventListener("error", () => {
         if (disposed || failed) return
