@@ -16,6 +16,8 @@ APT_PACKAGES=(
   xvfb xauth webkit2gtk-driver chromium openbox xdotool
   g++-mingw-w64-x86-64-posix
   sox ffmpeg gstreamer1.0-libav
+  # Faces for the Indic scripts of the interface languages (Devanagari, Bengali, Telugu, Tamil, ...).
+  fonts-noto-core
 )
 
 # What only the test suite needs: Debian's 64-bit wine alone (about 100 MB without recommended
@@ -25,6 +27,9 @@ if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(wine64); fi
 if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then
   APT_PACKAGES+=(pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio xdotool x11-utils)
 fi
+
+# The journey test puts a picture on the system clipboard as another program would.
+if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(xclip); fi
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 

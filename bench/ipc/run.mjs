@@ -52,7 +52,7 @@ let app
 try {
   const harness = await vite.ssrLoadModule(resolve(repoRoot, "tests/e2e/harness.ts"))
   app = await harness.launchApp({ env: { FERNCAST_PORT: String(serverPort) } })
-  await harness.waitOnPage(app, `return document.querySelector("[data-component=app-interface]")?.dataset.connection === "open"`)
+  await harness.waitOnPage(app, `return document.querySelector("[data-component=app]")?.dataset.connection === "open"`)
   // In slices, to stay within the harness's script time-out.
   const times = []
   let backToBack = 0

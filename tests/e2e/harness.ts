@@ -52,6 +52,8 @@ export interface LaunchOptions {
   env?: Record<string, string>
   /** Reuse a home folder (to test what survives a restart). */
   home?: string
+  /** The folder the application starts in (the test runner's by default). */
+  cwd?: string
 }
 
 export async function launchApp(options: LaunchOptions = {}): Promise<RunningApp> {
@@ -62,7 +64,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<RunningApp
   const base = `http://127.0.0.1:${port}`
   let output = ""
   const env = appEnvironment(home, options.env)
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "pipe", "pipe"] })
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, cwd: options.cwd, stdio: ["ignore", "pipe", "pipe"] })
   driver.stdout?.on("data", (chunk) => (output += chunk))
   driver.stderr?.on("data", (chunk) => (output += chunk))
   const { mkdirSync } = await import("node:fs")

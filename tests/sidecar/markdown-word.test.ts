@@ -1,5 +1,6 @@
 // The stand-in's `markdown` script word: an answer that exercises every part of the Markdown
-// view, streamed in chunks, whose maths and code go through the page's passes cleanly.
+// view, streamed in chunks, whose maths and code go through the page's passes cleanly; and `journey`, the
+// whole default turn answered with the same showcase.
 
 import { mkdtempSync, realpathSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
@@ -80,5 +81,21 @@ describe("the markdown script word", () => {
     expect(html.match(/class="katex"/g)).toHaveLength(3)
     expect(html).not.toContain("katex-error")
     expect(html.match(/<pre class="shiki Ferncast"/g)).toHaveLength(3)
+  })
+
+  it("with 'journey', runs the whole default turn and answers with the same showcase", async () => {
+    const sdk = createFerncastClient({ baseUrl: standin.baseUrl, fetch: standin.fetch, directory: project, throwOnError: true })
+    const { data: session } = await sdk.session.create({ title: "Journey" })
+    const { data: answer } = await sdk.session.prompt({
+      sessionID: session.id,
+      agent: "build",
+      parts: [{ type: "text", text: "a journey through everything" }],
+    })
+    const tools = answer.parts.flatMap((p) => (p.type === "tool" ? [p.tool] : []))
+    expect(answer.parts[1]?.type).toBe("reasoning")
+    expect(tools).toEqual(expect.arrayContaining(["bash", "edit"]))
+    const text = answer.parts.filter((p): p is TextPart => p.type === "text").map((p) => p.text).join("")
+    expect(text).toContain("# Markdown showcase")
+    expect(text).toContain("```ts\n")
   })
 })

@@ -959,8 +959,12 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
 
   bool quick = has_word(text, "quick");
   bool markdown = has_word(text, "markdown");
+  // "journey": the whole default turn (reasoning, tools, an edit) answered with the Markdown
+  // showcase, so one turn shows everything a person meets in a conversation.
+  const bool journey = has_word(text, "journey");
   auto long_kib = number_after_word(text, "long");
-  if (!quick && !long_kib && !markdown) {
+  const bool full_turn = journey || (!quick && !long_kib && !markdown);
+  if (full_turn) {
     auto& reasoning = t.new_part("reasoning");
     std::string r = "**Planning the fix**\n\nThe user wrote: \"" + sanitize_utf8(trim(text).substr(0, 120)) +
                     "\". I will look at the project, run a command and write a short note.";
@@ -980,7 +984,7 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
   if (has_word(text, "todo") || has_word(text, "todos")) co_await todos(t);
   if (auto lines = number_after_word(text, "bigedit")) co_await big_edit(t, *lines);
   if (auto count = number_after_word(text, "changes")) co_await change_files(t, *count);
-  if (!quick && !long_kib && !markdown) {
+  if (full_turn) {
     if (auto r = co_await read_tool(t); !r.empty()) found.push_back(r);
     found.push_back(co_await list_tool(t));
     found.push_back(co_await bash_tool(t, "ls -1A | head -n 20", "Lists the project folder"));
@@ -1008,7 +1012,7 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
     long long kib = std::clamp<long long>(*long_kib, 1, 10240);
     answer = long_text(kib);
     chunk = std::max<std::size_t>(1024, answer.size() / 64);
-  } else if (markdown) {
+  } else if (markdown || journey) {
     answer = markdown_showcase();
   } else if (quick) {
     answer = "Done. This quick answer comes from the larkspan-cli stand-in.";
@@ -1025,7 +1029,7 @@ asio::awaitable<void> ScriptedAgent::script(Turn& t) {
 
   long long out_tokens = static_cast<long long>(answer.size() / 4 + 1);
   long long in_tokens = static_cast<long long>(text.size() / 4 + 1200);
-  long long reasoning_tokens = quick || markdown ? 0 : 40;
+  long long reasoning_tokens = (quick || markdown) && !journey ? 0 : 40;
   t.asst["tokens"] = {{"input", in_tokens}, {"output", out_tokens}, {"reasoning", reasoning_tokens},
                       {"cache", {{"read", 512}, {"write", 0}}}};
   t.asst["cost"] = (static_cast<double>(in_tokens) * 1.0 + static_cast<double>(out_tokens) * 4.0) / 1e6;
