@@ -182,7 +182,7 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
     }
 
     // Scrolling the whole list down and up again, 120 px a frame; frame intervals measured (in
-    // runs of at most 200 frames: each driver script must end within 30 s).
+    // runs of at most 60 frames: each driver script must end within 30 s, also on a loaded machine).
     await app.session.execute(`document.querySelector(args[0] + " [data-slot=sidebar-scroll]").scrollTop = 0`, SIDEBAR)
     const frames: number[] = []
     for (const direction of [1, -1]) {
@@ -194,7 +194,7 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
           await frame()
           const intervals = []
           let last = performance.now()
-          for (let count = 0; count < 200; count++) {
+          for (let count = 0; count < 60; count++) {
             const before = scroller.scrollTop
             scroller.scrollTop = before + direction * 120
             await frame()
