@@ -146,12 +146,15 @@ export function createShell(options: { openSettings(): void; connectProvider(): 
   function scrollToSession(id: string, key: string) {
     const scroller = sidebarScroller()
     if (!scroller || key === lastScrolledKey) return
-    const box = drawnRowBox(scroller, id) ?? locateRow(id)
+    const drawn = drawnRowBox(scroller, id)
+    const box = drawn ?? locateRow(id)
     if (!box) return
     lastScrolledKey = key
     const top = revealScrollTop(box, scroller.scrollTop, scroller.clientHeight)
     if (top === undefined) return
-    if (typeof scroller.scrollTo === "function") scroller.scrollTo({ top, behavior: "smooth" })
+    // A row that is not drawn is far away: a smooth scroll there would make the lists draw every
+    // row on the way, so the jump is made at once.
+    if (typeof scroller.scrollTo === "function") scroller.scrollTo({ top, behavior: drawn ? "smooth" : "auto" })
     else scroller.scrollTop = top
   }
 
