@@ -76,6 +76,7 @@ it("Alt+Down between sessions of 200 messages", async () => {
 
     const times: number[] = []
     const frames: number[] = []
+    const turns: number[] = []
     for (let step = 0; step < STEPS; step++) {
       const next = order[(step + 1) % order.length]!
       await app.session.execute(
@@ -90,7 +91,7 @@ it("Alt+Down between sessions of 200 messages", async () => {
           let count = 0
           const tick = () => {
             count++
-            if (shown()) window.__altDown = { ms: performance.now() - start, frames: count }
+            if (shown()) window.__altDown = { ms: performance.now() - start, frames: count, turns: document.querySelectorAll("[data-message-id]").length }
             else if (performance.now() - start > 10000) window.__altDown = { ms: -1, frames: count }
             else requestAnimationFrame(tick)
           }
@@ -115,10 +116,11 @@ it("Alt+Down between sessions of 200 messages", async () => {
         ],
       })
       await app.session.command("DELETE", "/actions")
-      const result = await waitOnPage<{ ms: number; frames: number }>(app, "return window.__altDown", 15_000)
+      const result = await waitOnPage<{ ms: number; frames: number; turns: number }>(app, "return window.__altDown", 15_000)
       if (result.ms < 0) throw new Error(`Alt+Down did not show session ${next} within 10 s`)
       times.push(result.ms)
       frames.push(result.frames)
+      turns.push(result.turns)
       // A person reads a moment before the next step; the prefetch of the new neighbours runs meanwhile.
       await new Promise((resolve) => setTimeout(resolve, 500))
     }
@@ -126,7 +128,8 @@ it("Alt+Down between sessions of 200 messages", async () => {
     console.log(
       `Alt+Down, ${SESSIONS} sessions of ${2 * TURNS} messages, ${times.length} steps: key event to the frame showing the next session's last turn: ` +
         `median ${quantile(times, 0.5).toFixed(1)} ms, p95 ${quantile(times, 0.95).toFixed(1)} ms, longest ${Math.max(...times).toFixed(1)} ms; ` +
-        `shown in the next frame ${nextFrame} of ${frames.length} times, at most ${Math.max(...frames)} frames ` +
+        `shown in the next frame ${nextFrame} of ${frames.length} times, at most ${Math.max(...frames)} frames, ` +
+        `with at most ${Math.max(...turns)} turns drawn in that frame ` +
         `(target: prefetched, the next frame); load average ${loadavg()[0]!.toFixed(1)}`,
     )
   } finally {

@@ -17,6 +17,12 @@ const SESSIONS = 2_000
 const SWITCHES = Number(process.env.LARKSPAN_SIDEBAR_SWITCHES ?? 10)
 const SIDEBAR = "[data-component=sidebar-nav-desktop]"
 const ROWS = `${SIDEBAR} [data-session-id]`
+// The rows a list holds, drawn or not: each list says how many it has (a build whose lists draw
+// every row says nothing, and its drawn rows are counted instead).
+const LISTED = `const listed = () => {
+  const lists = [...document.querySelectorAll("${SIDEBAR} [data-slot=workspace-sessions][data-count]")]
+  return lists.length > 0 ? lists.reduce((sum, list) => sum + Number(list.dataset.count), 0) : document.querySelectorAll("${ROWS}").length
+}`
 
 const quantile = (values: number[], q: number) => {
   const sorted = [...values].sort((a, b) => a - b)
@@ -119,8 +125,9 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
     const loadStart = performance.now()
     for (;;) {
       const rows = await app.session.execute<number>(
-        `const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
-        const count = () => document.querySelectorAll(args[0]).length
+        `${LISTED}
+        const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
+        const count = listed
         const start = performance.now()
         while (performance.now() - start < 20000) {
           const buttons = [...document.querySelectorAll(args[1] + " [data-action=load-more]")]
@@ -146,20 +153,22 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
     await waitOnPage(app, "return document.querySelectorAll(args[0]).length < 10", 20_000, ROWS)
     await go(app, `/${segment(main)}/session`)
     await new Promise((resolve) => setTimeout(resolve, 3_000))
-    const shownRows = await app.session.execute<number>("return document.querySelectorAll(args[0]).length", ROWS)
+    const shownRows = await app.session.execute<number>(`${LISTED}\nreturn listed()`)
+    const drawnRows = await app.session.execute<number>("return document.querySelectorAll(args[0]).length", ROWS)
     const times: number[] = []
     for (let run = 0; run < SWITCHES; run++) {
       await go(app, `/${segment(other)}/session`)
       await waitOnPage(app, "return document.querySelectorAll(args[0]).length < 10", 20_000, ROWS)
       times.push(
         await app.session.execute<number>(
-          `const [path, rows, expected] = args
+          `${LISTED}
+          const [path, rows, expected] = args
           const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
           await frame()
           const start = performance.now()
           history.pushState(null, "", path)
           window.dispatchEvent(new PopStateEvent("popstate"))
-          while (document.querySelectorAll(rows).length < expected) {
+          while (listed() < expected || !document.querySelector(rows)) {
             if (performance.now() - start > 20000) throw new Error("the rows did not show within 20 s")
             await frame()
           }
@@ -173,7 +182,7 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
     }
 
     // Scrolling the whole list down and up again, 120 px a frame; frame intervals measured (in
-    // runs of at most 200 frames: each driver script must end within 30 s).
+    // runs of at most 60 frames: each driver script must end within 30 s, also on a loaded machine).
     await app.session.execute(`document.querySelector(args[0] + " [data-slot=sidebar-scroll]").scrollTop = 0`, SIDEBAR)
     const frames: number[] = []
     for (const direction of [1, -1]) {
@@ -185,7 +194,7 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
           await frame()
           const intervals = []
           let last = performance.now()
-          for (let count = 0; count < 200; count++) {
+          for (let count = 0; count < 60; count++) {
             const before = scroller.scrollTop
             scroller.scrollTop = before + direction * 120
             await frame()
@@ -204,11 +213,16 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
     }
 
     // The oldest session of the last workspace, opened by its address: its row comes into view.
+    // Its id is read at the list's end, where its row is drawn.
     const oldest = await app.session.execute<{ id: string; directory: string }>(
-      `const section = [...document.querySelectorAll(args[0])].at(-1)
+      `const scroller = document.querySelector(args[1] + " [data-slot=sidebar-scroll]")
+      scroller.scrollTop = scroller.scrollHeight
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+      const section = [...document.querySelectorAll(args[0])].at(-1)
       const rows = section.querySelectorAll("[data-session-id]")
       return { id: rows[rows.length - 1].dataset.sessionId, directory: section.dataset.directory }`,
       sections,
+      SIDEBAR,
     )
     await app.session.execute(`document.querySelector(args[0] + " [data-slot=sidebar-scroll]").scrollTop = 0`, SIDEBAR)
     await go(app, `/${segment(oldest.directory)}/session/${oldest.id}`)
@@ -228,7 +242,7 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
     const open = (JSON.parse(stored.server ?? "{}") as { projects?: { local?: unknown[] } }).projects?.local?.length ?? 0
     const load = loadavg()[0]!.toFixed(1)
     console.log(
-      `sidebar, ${PROJECTS} projects, ${SESSIONS} sessions in ${WORKSPACES} expanded workspaces (${shownRows} rows on coming back), ${times.length} route changes: ` +
+      `sidebar, ${PROJECTS} projects, ${SESSIONS} sessions in ${WORKSPACES} expanded workspaces (${shownRows} rows listed on coming back, ${drawnRows} drawn), ${times.length} route changes: ` +
         `median ${quantile(times, 0.5).toFixed(1)} ms, p95 ${quantile(times, 0.95).toFixed(1)} ms, longest ${Math.max(...times).toFixed(1)} ms ` +
         `(target: first paint <= 250 ms); scrolling, ${frames.length} frames: p95 ${quantile(frames, 0.95).toFixed(1)} ms, ` +
         `longest ${Math.max(...frames).toFixed(1)} ms (target: p95 <= 16 ms, none over 50 ms); ` +

@@ -159,6 +159,55 @@ describe("the application frame", () => {
     expect(archived.time.archived).toBeGreaterThan(0)
   }, 60_000)
 
+  it("draws only the sidebar rows near its view, and scrolls a row that was not drawn into view when its session opens", async () => {
+    const running = app!
+    const created: string[] = []
+    for (let first = 0; first < 80; first += 20) {
+      const batch = Array.from({ length: 20 }, (_, offset) =>
+        serverCall<{ id: string }>(running, "POST", "/session", project, { title: `Bed ${first + offset}` }),
+      )
+      created.push(...(await Promise.all(batch)).map((session) => session.id))
+    }
+    const list = `${SIDEBAR} [data-slot=workspace-sessions]`
+    try {
+      // On the new-session page, the list scrolled to its top.
+      await running.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, `/${segment}/session`)
+      await running.session.execute(`document.querySelector(args[0] + " [data-slot=sidebar-scroll]").scrollTop = 0`, SIDEBAR)
+      const shown = await waitOnPage<{ listed: number; drawn: number }>(
+        running,
+        `const list = document.querySelector(args[0])
+        const listed = Number(list?.dataset.count ?? 0)
+        return listed >= 50 && { listed, drawn: list.querySelectorAll("[data-session-id]").length }`,
+        15_000,
+        list,
+      )
+      expect(shown.drawn).toBeGreaterThan(0)
+      expect(shown.drawn).toBeLessThan(shown.listed)
+
+      // Alt+Up without a session in the route opens the list's last session, whose row is drawn
+      // and scrolled into view.
+      await press(running, KEY.up, KEY.alt)
+      const last = await waitOnPage<string>(running, "return location.pathname.match(/\\/session\\/([^/]+)$/)?.[1]", 10_000)
+      expect(created).toContain(last)
+      const inView = await waitOnPage<boolean>(
+        running,
+        `const scroller = document.querySelector(args[0] + " [data-slot=sidebar-scroll]").getBoundingClientRect()
+        const row = document.querySelector(args[0] + ' [data-session-id="' + args[1] + '"]')?.getBoundingClientRect()
+        return !!row && row.top >= scroller.top - 1 && row.bottom <= scroller.bottom + 1`,
+        10_000,
+        SIDEBAR,
+        last,
+      ).catch(() => false)
+      await screenshot(running, "app-frame-far-row")
+      expect(inView).toBe(true)
+      // The last row sits at the list's end: everything above it was scrolled past.
+      expect(await running.session.execute<number>(`return document.querySelector(args[0] + " [data-slot=sidebar-scroll]").scrollTop`, SIDEBAR)).toBeGreaterThan(0)
+    } finally {
+      // The later cases start from the short list they knew.
+      await Promise.all(created.map((id) => serverCall(running, "PATCH", `/session/${id}`, project, { time: { archived: Date.now() } })))
+    }
+  }, 90_000)
+
   it("creates, renames, resets and deletes a workspace from the sidebar", async () => {
     const running = app!
     await press(running, "p", KEY.control, KEY.shift)

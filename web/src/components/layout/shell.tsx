@@ -15,10 +15,22 @@ import { useServer } from "../../context/server"
 import { encodeDirectory } from "../../pages/directory"
 import type { Session } from "../../sdk"
 import { DialogSelectDirectory } from "../dialog-select-directory/dialog-select-directory"
+import { revealScrollTop } from "../sidebar/row-window"
 import { emptyPageRecord, PAGE_RECORD_KEY, PAGE_RECORD_LEGACY_KEY, type PageRecord, readPageRecord } from "./page-record"
 import { routeOf } from "./route"
 import { findCurrentProject, projectPickerOptions } from "./shell-logic"
 import { workspaceKey } from "./workspace-key"
+
+/** Where a session's row sits in the sidebar's scrolled content, drawn or not; undefined when not listed. */
+export type RowLocator = (id: string) => { top: number; height: number } | undefined
+
+/** A drawn row's box in the scroller's content. */
+function drawnRowBox(scroller: HTMLElement, id: string) {
+  const row = [...scroller.querySelectorAll<HTMLElement>("[data-session-id]")].find((item) => item.dataset.sessionId === id)
+  if (!row) return undefined
+  const rect = row.getBoundingClientRect()
+  return { top: rect.top - scroller.getBoundingClientRect().top + scroller.scrollTop, height: rect.height }
+}
 
 export function sandboxesOf(project: object | undefined): string[] {
   const list = (project as { sandboxes?: unknown } | undefined)?.sandboxes
@@ -123,17 +135,35 @@ export function createShell(options: { openSettings(): void; connectProvider(): 
   }
   const isBusy = (directory: string) => busy().has(workspaceKey(directory))
 
+  // The desktop sidebar draws only the rows near its view; its lists say where the others sit.
+  const rowLocators = new Set<RowLocator>()
+  function addRowLocator(locate: RowLocator) {
+    rowLocators.add(locate)
+    return () => void rowLocators.delete(locate)
+  }
+
   /** Scrolls a row of the desktop sidebar into view, once per key, only when it is not fully visible. */
   function scrollToSession(id: string, key: string) {
     const scroller = sidebarScroller()
     if (!scroller || key === lastScrolledKey) return
-    const row = [...scroller.querySelectorAll<HTMLElement>("[data-session-id]")].find((item) => item.dataset.sessionId === id)
-    if (!row) return
+    const drawn = drawnRowBox(scroller, id)
+    const box = drawn ?? locateRow(id)
+    if (!box) return
     lastScrolledKey = key
-    const box = scroller.getBoundingClientRect()
-    const rect = row.getBoundingClientRect()
-    if (rect.top >= box.top && rect.bottom <= box.bottom) return
-    row.scrollIntoView({ block: "nearest", behavior: "smooth" })
+    const top = revealScrollTop(box, scroller.scrollTop, scroller.clientHeight)
+    if (top === undefined) return
+    // A row that is not drawn is far away: a smooth scroll there would make the lists draw every
+    // row on the way, so the jump is made at once.
+    if (typeof scroller.scrollTo === "function") scroller.scrollTo({ top, behavior: drawn ? "smooth" : "auto" })
+    else scroller.scrollTop = top
+  }
+
+  function locateRow(id: string) {
+    for (const locate of rowLocators) {
+      const box = locate(id)
+      if (box) return box
+    }
+    return undefined
   }
 
   const editPage = (edit: (record: PageRecord) => void) => setPage(produce(edit))
@@ -160,6 +190,7 @@ export function createShell(options: { openSettings(): void; connectProvider(): 
     sidebarScroller,
     setSidebarScroller,
     scrollToSession,
+    addRowLocator,
   }
 }
 

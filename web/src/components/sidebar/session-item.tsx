@@ -9,7 +9,7 @@ import { IconButton } from "@larkspan/ui/icon-button"
 import { Spinner } from "@larkspan/ui/spinner"
 import { Tooltip } from "@larkspan/ui/tooltip"
 import { A, useLocation } from "@solidjs/router"
-import { createMemo, For, Index, Match, onCleanup, Show, Switch } from "solid-js"
+import { createMemo, For, Index, Match, onCleanup, Show, Switch, untrack } from "solid-js"
 import { useGlobalSync } from "../../context/global-sync"
 import { useLanguage } from "../../context/language"
 import { useLayout } from "../../context/layout"
@@ -64,6 +64,11 @@ export function SessionItem(props: {
     clearTimeout(previewTimer)
   }
   onCleanup(stopTimers)
+  // A row that leaves the drawn window takes its preview with it: it must not open again by
+  // itself when the row comes back.
+  onCleanup(() => {
+    if (untrack(shell.hoveredSession) === props.session.id) shell.setHoveredSession(undefined)
+  })
   const previewing = () => !props.mobile && layout.sidebar.opened()
   const onEnter = () => {
     stopTimers()

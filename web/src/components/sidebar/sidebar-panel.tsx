@@ -5,7 +5,7 @@ import { Button } from "@larkspan/ui/button"
 import { TooltipKeybind } from "@larkspan/ui/tooltip"
 import { useNavigate } from "@solidjs/router"
 import { closestCenter, DragDropProvider, DragDropSensors, DragOverlay, SortableProvider } from "@thisbeyond/solid-dnd"
-import { createEffect, For, Show, untrack } from "solid-js"
+import { createEffect, For, on, Show, untrack } from "solid-js"
 import { useCommand } from "../../context/command"
 import { useGlobalSync } from "../../context/global-sync"
 import { useLanguage } from "../../context/language"
@@ -16,6 +16,7 @@ import { workspaceKey } from "../layout/workspace-key"
 import { ConstrainDragXAxis } from "./drag-axis"
 import { FILL_TRIGGER } from "./fill-trigger"
 import type { InlineEditorController } from "./inline-editor"
+import { createScrollViewport, ScrollViewportProvider } from "./scroll-viewport"
 import { SortableWorkspace, WorkspaceSessions } from "./sortable-workspace"
 import { useSidebarModel } from "./sidebar-model"
 import type { WorkspaceActions } from "./workspace-actions"
@@ -37,9 +38,13 @@ export function SidebarPanel(props: {
   const providers = useProviders()
   const enabled = () => model.workspacesEnabled(props.project)
   const ids = () => model.workspacesOf(props.project)
+  const viewport = createScrollViewport()
   const remember = (element: HTMLElement) => {
+    viewport.setElement(element)
     if (!props.mobile) shell.setSidebarScroller(element)
   }
+  // Reordered sections move their lists without changing any size.
+  createEffect(on(ids, () => viewport.relayout(), { defer: true }))
 
   const newSession = () => {
     shell.forgetHover()
@@ -54,84 +59,86 @@ export function SidebarPanel(props: {
   }
 
   return (
-    <div data-component="sidebar-panel" class="flex min-h-0 flex-1 flex-col gap-2" classList={{ "w-full": props.mobile }}>
-      <Show
-        when={enabled()}
-        fallback={
-          <>
-            <div class={`px-2 ${FILL_TRIGGER}`}>
-              <TooltipKeybind title={language.t("command.session.new")} keybind={command.keybind("session.new")} placement="right">
-                <Button variant="primary" icon="plus-small" class="w-full" data-action="sidebar-new-session" onClick={newSession}>
-                  {language.t("command.session.new")}
-                </Button>
-              </TooltipKeybind>
-            </div>
-            <div ref={remember} data-slot="sidebar-scroll" class="min-h-0 flex-1 overflow-y-auto px-2">
-              <WorkspaceSessions directory={props.project.worktree} mobile={props.mobile} />
-            </div>
-          </>
-        }
-      >
-        <div class={`px-2 ${FILL_TRIGGER}`}>
-          <TooltipKeybind title={language.t("workspace.new")} keybind={command.keybind("workspace.new")} placement="right">
-            <Button
-              variant="secondary"
-              icon="plus-small"
-              class="w-full"
-              data-action="workspace-new"
-              onClick={() => void props.actions.createWorkspace(props.project)}
-            >
-              {language.t("workspace.new")}
-            </Button>
-          </TooltipKeybind>
-        </div>
-        <DragDropProvider
-          collisionDetector={closestCenter}
-          onDragStart={(event) => shell.editPage((record) => void (record.activeWorkspace = String(event.draggable.id)))}
-          onDragOver={(event) => {
-            if (!event.draggable || !event.droppable) return
-            const next = moveWorkspace(untrack(ids), String(event.draggable.id), String(event.droppable.id))
-            shell.editPage((record) => void (record.workspaceOrder[props.project.worktree] = next))
-          }}
-          onDragEnd={() => shell.editPage((record) => void delete record.activeWorkspace)}
-        >
-          <DragDropSensors />
-          <ConstrainDragXAxis />
-          <div ref={remember} data-slot="sidebar-scroll" class="min-h-0 flex-1 overflow-y-auto px-2">
-            <SortableProvider ids={ids()}>
-              <For each={ids()}>
-                {(directory) => (
-                  <SortableWorkspace
-                    directory={directory}
-                    project={props.project}
-                    editor={props.editor}
-                    actions={props.actions}
-                    mobile={props.mobile}
-                  />
-                )}
-              </For>
-            </SortableProvider>
-          </div>
-          <DragOverlay>
-            {(draggable) => (
-              <div data-slot="workspace-drag-overlay" class="rounded-md bg-(--surface-raised-base) px-2 py-1 text-sm shadow">
-                {draggable ? dragLabel(String(draggable.id)) : ""}
+    <ScrollViewportProvider value={viewport}>
+      <div data-component="sidebar-panel" class="flex min-h-0 flex-1 flex-col gap-2" classList={{ "w-full": props.mobile }}>
+        <Show
+          when={enabled()}
+          fallback={
+            <>
+              <div class={`px-2 ${FILL_TRIGGER}`}>
+                <TooltipKeybind title={language.t("command.session.new")} keybind={command.keybind("session.new")} placement="right">
+                  <Button variant="primary" icon="plus-small" class="w-full" data-action="sidebar-new-session" onClick={newSession}>
+                    {language.t("command.session.new")}
+                  </Button>
+                </TooltipKeybind>
               </div>
-            )}
-          </DragOverlay>
-        </DragDropProvider>
-      </Show>
-      <Show when={providers.all().length > 0 && providers.paid().length === 0}>
-        <div data-slot="getting-started" class="mx-2 mb-2 flex flex-col gap-2 rounded-md bg-(--surface-raised-base) p-3 text-xs">
-          <div class="font-medium">{language.t("sidebar.gettingStarted.title")}</div>
-          <p>{language.t("sidebar.gettingStarted.line1")}</p>
-          <p>{language.t("sidebar.gettingStarted.line2")}</p>
-          <Button variant="secondary" icon="plus" data-action="connect-provider" onClick={() => shell.connectProvider()}>
-            {language.t("command.provider.connect")}
-          </Button>
-        </div>
-      </Show>
-    </div>
+              <div ref={remember} data-slot="sidebar-scroll" class="min-h-0 flex-1 overflow-y-auto px-2">
+                <WorkspaceSessions directory={props.project.worktree} mobile={props.mobile} />
+              </div>
+            </>
+          }
+        >
+          <div class={`px-2 ${FILL_TRIGGER}`}>
+            <TooltipKeybind title={language.t("workspace.new")} keybind={command.keybind("workspace.new")} placement="right">
+              <Button
+                variant="secondary"
+                icon="plus-small"
+                class="w-full"
+                data-action="workspace-new"
+                onClick={() => void props.actions.createWorkspace(props.project)}
+              >
+                {language.t("workspace.new")}
+              </Button>
+            </TooltipKeybind>
+          </div>
+          <DragDropProvider
+            collisionDetector={closestCenter}
+            onDragStart={(event) => shell.editPage((record) => void (record.activeWorkspace = String(event.draggable.id)))}
+            onDragOver={(event) => {
+              if (!event.draggable || !event.droppable) return
+              const next = moveWorkspace(untrack(ids), String(event.draggable.id), String(event.droppable.id))
+              shell.editPage((record) => void (record.workspaceOrder[props.project.worktree] = next))
+            }}
+            onDragEnd={() => shell.editPage((record) => void delete record.activeWorkspace)}
+          >
+            <DragDropSensors />
+            <ConstrainDragXAxis />
+            <div ref={remember} data-slot="sidebar-scroll" class="min-h-0 flex-1 overflow-y-auto px-2">
+              <SortableProvider ids={ids()}>
+                <For each={ids()}>
+                  {(directory) => (
+                    <SortableWorkspace
+                      directory={directory}
+                      project={props.project}
+                      editor={props.editor}
+                      actions={props.actions}
+                      mobile={props.mobile}
+                    />
+                  )}
+                </For>
+              </SortableProvider>
+            </div>
+            <DragOverlay>
+              {(draggable) => (
+                <div data-slot="workspace-drag-overlay" class="rounded-md bg-(--surface-raised-base) px-2 py-1 text-sm shadow">
+                  {draggable ? dragLabel(String(draggable.id)) : ""}
+                </div>
+              )}
+            </DragOverlay>
+          </DragDropProvider>
+        </Show>
+        <Show when={providers.all().length > 0 && providers.paid().length === 0}>
+          <div data-slot="getting-started" class="mx-2 mb-2 flex flex-col gap-2 rounded-md bg-(--surface-raised-base) p-3 text-xs">
+            <div class="font-medium">{language.t("sidebar.gettingStarted.title")}</div>
+            <p>{language.t("sidebar.gettingStarted.line1")}</p>
+            <p>{language.t("sidebar.gettingStarted.line2")}</p>
+            <Button variant="secondary" icon="plus" data-action="connect-provider" onClick={() => shell.connectProvider()}>
+              {language.t("command.provider.connect")}
+            </Button>
+          </div>
+        </Show>
+      </div>
+    </ScrollViewportProvider>
   )
 }
 

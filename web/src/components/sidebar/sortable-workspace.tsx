@@ -9,7 +9,7 @@ import { IconButton } from "@larkspan/ui/icon-button"
 import { Spinner } from "@larkspan/ui/spinner"
 import { useNavigate } from "@solidjs/router"
 import { createSortable } from "@thisbeyond/solid-dnd"
-import { createEffect, createMemo, createSignal, For, Show } from "solid-js"
+import { createEffect, createMemo, createSignal, For, onCleanup, Show, untrack } from "solid-js"
 import { useGlobalSync } from "../../context/global-sync"
 import { useLanguage } from "../../context/language"
 import type { LayoutProject } from "../../context/layout"
@@ -18,6 +18,8 @@ import { useShell } from "../layout/shell"
 import { workspaceKey } from "../layout/workspace-key"
 import type { InlineEditorController } from "./inline-editor"
 import { NewSessionItem, SessionItem, SessionSkeleton } from "./session-item"
+import { DEFAULT_ROW_PITCH, rowPadding, rowWindow } from "./row-window"
+import { useScrollViewport } from "./scroll-viewport"
 import { childMapByParent } from "./session-order"
 import { useSidebarModel } from "./sidebar-model"
 import type { WorkspaceActions } from "./workspace-actions"
@@ -30,9 +32,10 @@ export function WorkspaceSessions(props: { directory: string; mobile?: boolean; 
   const model = useSidebarModel()
   const sync = useGlobalSync()
   const language = useLanguage()
+  const viewport = useScrollViewport()
   const store = () => sync.child(props.directory, { bootstrap: false })[0]
   const slug = () => encodeDirectory(props.directory)
-  const sessions = () => model.rootSessions(props.directory)
+  const sessions = createMemo(() => model.rootSessions(props.directory))
   const children = createMemo(() => childMapByParent(store().session))
   const [loadedOnce, setLoadedOnce] = createSignal(false)
   createEffect(() => {
@@ -44,17 +47,62 @@ export function WorkspaceSessions(props: { directory: string; mobile?: boolean; 
     return !!shown && workspaceKey(shown) === workspaceKey(props.directory)
   }
   const showNewRow = () => !placeholder() && (sessions().length === 0 || (isRoute() && !shell.route().sessionID))
+
+  // Only the rows in view and a margin are drawn; the list's padding stands for the others.
+  let list: HTMLDivElement | undefined
+  const [pitch, setPitch] = createSignal(DEFAULT_ROW_PITCH)
+  const listTop = () => {
+    const scroller = viewport.element()
+    if (!list || !scroller) return 0
+    return list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop
+  }
+  const range = createMemo(
+    () => {
+      const view = viewport.view()
+      return rowWindow({ count: sessions().length, pitch: pitch(), listTop: listTop(), viewTop: view.top, viewHeight: view.height })
+    },
+    undefined,
+    { equals: (a, b) => a.start === b.start && a.end === b.end },
+  )
+  const drawn = createMemo(() => sessions().slice(range().start, range().end))
+  const padding = () => rowPadding(sessions().length, range(), pitch())
+  createEffect(() => {
+    drawn()
+    const [first, second] = list ? [...list.children] : []
+    if (!first || !second) return
+    const measured = second.getBoundingClientRect().top - first.getBoundingClientRect().top
+    if (measured > 0 && Math.abs(measured - untrack(pitch)) > 0.5) setPitch(measured)
+  })
+  // The desktop sidebar finds rows that are not drawn through here, to scroll them into view.
+  if (!props.mobile) {
+    onCleanup(
+      shell.addRowLocator((id) => {
+        const index = sessions().findIndex((session) => session.id === id)
+        return index < 0 || !list ? undefined : { top: listTop() + index * pitch(), height: pitch() }
+      }),
+    )
+  }
+
   return (
-    <div data-slot="workspace-sessions" class="flex flex-col gap-0.5">
+    <div ref={(element) => viewport.watch(element)} data-slot="workspace-sessions" data-count={sessions().length} class="flex flex-col gap-0.5">
       <Show when={showNewRow()}>
         <NewSessionItem slug={slug()} mobile={props.mobile} />
       </Show>
       <Show when={placeholder()}>
         <SessionSkeleton />
       </Show>
-      <For each={sessions()}>
-        {(session) => <SessionItem session={session} slug={slug()} children={children()} mobile={props.mobile} />}
-      </For>
+      <Show when={sessions().length > 0}>
+        <div
+          ref={list}
+          data-slot="session-rows"
+          class="flex flex-col gap-0.5"
+          style={{ "padding-top": `${padding().top}px`, "padding-bottom": `${padding().bottom}px` }}
+        >
+          <For each={drawn()}>
+            {(session) => <SessionItem session={session} slug={slug()} children={children()} mobile={props.mobile} />}
+          </For>
+        </div>
+      </Show>
       <Show when={store().sessionTotal > sessions().length}>
         <button
           type="button"
@@ -82,6 +130,7 @@ export function SortableWorkspace(props: {
   const language = useLanguage()
   const dialog = useDialog()
   const navigate = useNavigate()
+  const viewport = useScrollViewport()
   const sortable = createSortable(props.directory)
   const store = () => sync.child(props.directory, { bootstrap: false })[0]
   const isRoot = () => workspaceKey(props.directory) === workspaceKey(props.project.worktree)
@@ -137,7 +186,10 @@ export function SortableWorkspace(props: {
 
   return (
     <div
-      ref={sortable.ref}
+      ref={(element) => {
+        sortable.ref(element)
+        viewport.watch(element)
+      }}
       data-component="sortable-workspace"
       data-directory={props.directory}
       data-busy={busy() ? "" : undefined}

@@ -1,13 +1,13 @@
 // The directory stores: one per project directory in use, each in its own reactive root owned by
 // `GlobalSync`, with its persisted caches, pins and in-flight work, evicted when too many or idle.
 
-import { createEffect, createRoot, getOwner, onCleanup, type Owner, runWithOwner } from "solid-js"
+import { createEffect, createRoot, getOwner, onCleanup, type Owner, runWithOwner, untrack } from "solid-js"
 import { createStore, type SetStoreFunction, type Store } from "solid-js/store"
 import type { VcsInfo } from "../../sdk"
 import { type Persisted, persistedIn, persistTarget } from "../persist"
 import type { Platform } from "../platform"
 import { canDisposeDirectory, DIRECTORY_IDLE_MS, MAX_DIRECTORY_STORES, pickDirectoriesToEvict } from "./eviction"
-import { type DirectoryStore, initialDirectoryStore, type ProjectMeta } from "./types"
+import { DEFAULT_SESSION_LIMIT, type DirectoryStore, initialDirectoryStore, type ProjectMeta } from "./types"
 
 export interface Cached<T> {
   value?: T
@@ -54,6 +54,9 @@ export interface ChildStoreOptions {
 export function createChildStoreManager(options: ChildStoreOptions) {
   const now = options.now ?? Date.now
   const entries = new Map<string, ChildEntry>()
+  // "Load more" raises a directory's session limit. A store evicted while the person was elsewhere
+  // is made again with the limit it had, so they find as many sessions listed as they asked for.
+  const raisedLimits = new Map<string, number>()
 
   const persistCache = <T>(directory: string, name: string): Persisted<Cached<T>> =>
     persistedIn(options.storage, persistTarget.workspace(directory, name, [`${name}.v1`]), createStore<Cached<T>>({}))
@@ -69,6 +72,7 @@ export function createChildStoreManager(options: ChildStoreOptions) {
       }
       const [store, set] = createStore<DirectoryStore>({
         ...initialDirectoryStore(),
+        limit: raisedLimits.get(directory) ?? DEFAULT_SESSION_LIMIT,
         projectMeta: caches.project[0].value,
         icon: caches.icon[0].value,
         vcs: caches.vcs[0].value,
@@ -117,6 +121,8 @@ export function createChildStoreManager(options: ChildStoreOptions) {
       loadingSessions: !!entry?.sessionLoad,
     })
     if (!ok || !entry) return false
+    const limit = untrack(() => entry.store.limit)
+    if (limit > DEFAULT_SESSION_LIMIT) raisedLimits.set(directory, limit)
     entries.delete(directory)
     entry.disposeRoot()
     options.onDispose?.(directory)

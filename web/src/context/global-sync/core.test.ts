@@ -286,6 +286,19 @@ describe("directory stores", () => {
     expect(left).toContain("/d/29")
   })
 
+  it("makes an evicted store again with the session limit that \"Load more\" had raised", async () => {
+    const { sync, server } = start()
+    await vi.waitFor(() => expect(sync.ready).toBe(true))
+    sync.children.ensureChild(DIR).set("limit", 400)
+    sync.children.ensureChild("/d/untouched")
+    for (const directory of [DIR, "/d/untouched"]) expect(sync.children.disposeDirectory(directory)).toBe(true)
+
+    expect(sync.children.ensureChild(DIR).store.limit).toBe(400)
+    expect(sync.children.ensureChild("/d/untouched").store.limit).toBe(5)
+    await sync.project.loadSessions(DIR)
+    expect(server.calls("GET /session").at(-1)!.get("limit")).toBe("450")
+  })
+
   it("merges local project metadata member by member and keeps it in the workspace file", async () => {
     const { sync, platform } = start()
     await vi.waitFor(() => expect(sync.ready).toBe(true))
