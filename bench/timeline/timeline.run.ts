@@ -80,42 +80,46 @@ it("streams below 200 earlier turns in the application", async () => {
     const session = await request<{ id: string }>("POST", "/session", { title: "Benchmark" })
     let newest = ""
     for (let turn = 0; turn < 200; turn++) {
-      const answer = await request<{ info: { parentID: string } }>("POST", `/session/${session.id}/message`, {
+      const answer = await request<{ info?: { parentID?: string } }>("POST", `/session/${session.id}/message`, {
         parts: [{ type: "text", text: `quick turn ${turn}` }],
       })
-      newest = answer.info.parentID
+      newest = answer.info?.parentID ?? ""
     }
 
     // First paint: from the navigation to the frame after the one that showed the session's newest
     // turn on screen; then the backfill's end: the frame after every turn is drawn.
     const path = `/${Buffer.from(directory).toString("base64url")}/session/${session.id}`
-    const opening = await app.session.execute<{ firstPaint: number; backfill: number }>(
+    const firstPaint = await app.session.execute<number>(
       `const start = performance.now()
       const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
       const shown = () => {
         const column = document.querySelector("[data-slot=message-timeline-scroll]")
-        const newest = document.querySelector('[data-message-id="' + args[1] + '"]')
+        const turns = document.querySelectorAll("[data-message-id]")
+        const newest = args[1] ? document.querySelector('[data-message-id="' + args[1] + '"]') : turns[turns.length - 1]
         if (!column || !newest) return false
         const view = column.getBoundingClientRect()
         const turn = newest.getBoundingClientRect()
         return turn.bottom > view.top && turn.top < view.bottom && turn.height > 0
       }
+      // The backfill's end is noted by the page itself: it can outlast a driver's script.
+      window.__opening = { backfill: 0 }
+      const watch = () => {
+        if (document.querySelectorAll("[data-message-id]").length >= 200) {
+          requestAnimationFrame(() => (window.__opening.backfill = performance.now() - start))
+        } else requestAnimationFrame(watch)
+      }
       history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))
+      requestAnimationFrame(watch)
       while (!shown()) {
-        if (performance.now() - start > 30000) throw new Error("the newest turn never showed")
+        if (performance.now() - start > 25000) throw new Error("the newest turn never showed")
         await frame()
       }
       await frame()
-      const firstPaint = performance.now() - start
-      while (document.querySelectorAll("[data-message-id]").length < 200) {
-        if (performance.now() - start > 60000) break
-        await frame()
-      }
-      await frame()
-      return { firstPaint, backfill: performance.now() - start }`,
+      return performance.now() - start`,
       path,
       newest,
     )
+    const backfill = await waitOnPage<number>(app, `return window.__opening.backfill || null`, 180_000)
 
     // The same page idle for 3 s: the frame rate the web view gives without any update.
     const idle = (
@@ -149,8 +153,8 @@ it("streams below 200 earlier turns in the application", async () => {
     const frames = (await app.session.execute<number[]>("window.__framesStop = true; return window.__frames")).slice(1)
     const over50 = frames.filter((frame) => frame > 50).length
     console.log(
-      `timeline, application: first paint of a 200-turn session ${opening.firstPaint.toFixed(0)} ms (target 500), ` +
-        `every turn drawn after ${opening.backfill.toFixed(0)} ms; ` +
+      `timeline, application: first paint of a 200-turn session ${firstPaint.toFixed(0)} ms (target 500), ` +
+        `every turn drawn after ${backfill.toFixed(0)} ms; ` +
         `${frames.length} frames while "stream 36" streamed: p95 ${percentile(frames, 0.95).toFixed(1)} ms (target 16), ` +
         `longest ${Math.max(...frames).toFixed(1)} ms (target 50), ${over50} frames over 50 ms; ` +
         `idle beforehand: ${idle.length} frames in 3 s, p95 ${percentile(idle, 0.95).toFixed(1)} ms`,
