@@ -78,12 +78,8 @@ it("streams below 200 earlier turns in the application", async () => {
         password,
       )
     const session = await request<{ id: string }>("POST", "/session", { title: "Benchmark" })
-    let newest = ""
     for (let turn = 0; turn < 200; turn++) {
-      const answer = await request<{ info?: { parentID?: string } }>("POST", `/session/${session.id}/message`, {
-        parts: [{ type: "text", text: `quick turn ${turn}` }],
-      })
-      newest = answer.info?.parentID ?? ""
+      await request("POST", `/session/${session.id}/message`, { parts: [{ type: "text", text: `quick turn ${turn}` }] })
     }
 
     // First paint: from the navigation to the frame after the one that showed the session's newest
@@ -94,8 +90,9 @@ it("streams below 200 earlier turns in the application", async () => {
       const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
       const shown = () => {
         const column = document.querySelector("[data-slot=message-timeline-scroll]")
+        // The window holds the newest turns: its last is the session's newest.
         const turns = document.querySelectorAll("[data-message-id]")
-        const newest = args[1] ? document.querySelector('[data-message-id="' + args[1] + '"]') : turns[turns.length - 1]
+        const newest = turns[turns.length - 1]
         if (!column || !newest) return false
         const view = column.getBoundingClientRect()
         const turn = newest.getBoundingClientRect()
@@ -117,7 +114,6 @@ it("streams below 200 earlier turns in the application", async () => {
       await frame()
       return performance.now() - start`,
       path,
-      newest,
     )
     const backfill = await waitOnPage<number>(app, `return window.__opening.backfill || null`, 180_000)
 
