@@ -37,11 +37,17 @@ const MEASURE = `
   const state = { first: 0, done: 0, frames: [], tops: [] }
   let last = performance.now()
   const start = performance.now()
-  // Positions are read in a task after each frame, so they are what that frame painted.
-  const sample = () => {
+  // Positions are read in a task after each frame, so they are what that frame painted; a read
+  // whose content changed since the frame (a backfill step ran in between) saw no painted state
+  // and is left out.
+  const content = () => {
+    const column = scroller()
+    return column ? document.querySelectorAll("[data-message-id]").length + ":" + column.scrollHeight : ""
+  }
+  const sample = (painted) => {
     const turns = document.querySelectorAll("[data-message-id]")
     const column = scroller()
-    if (!turns.length || !column) return
+    if (!turns.length || !column || content() !== painted) return
     const distance = column.scrollHeight - column.clientHeight - column.scrollTop
     if (distance < 2 || state.tops.length) {
       state.tops.push(turns[turns.length - 1].getBoundingClientRect().top - column.getBoundingClientRect().top)
@@ -54,7 +60,8 @@ const MEASURE = `
       const turns = document.querySelectorAll("[data-message-id]")
       if (turns.length > 0 && !state.first) state.first = now - start
       if (turns.length >= expected && !state.done) state.done = now - start
-      setTimeout(sample)
+      const painted = content()
+      setTimeout(() => sample(painted))
       if ((state.done && now - start > state.done + 300) || now - start > 20000) setTimeout(resolve, 20)
       else requestAnimationFrame(frame)
     }

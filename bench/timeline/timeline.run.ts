@@ -1,7 +1,8 @@
 // A turn streaming 50 text chunks a second for 30 s below 200 earlier turns: time to the first
-// painted frame of the session, and frame times while the answer streams (longest, p95). In
-// Chromium, the real `MessageTimeline` over a synthetic store; in the application, a session of
-// the stand-in on the placeholder session page. Run:
+// painted frame of the session (its newest turn on screen), the time until the idle backfill has
+// drawn every earlier turn, and frame times while the answer streams (longest, p95). In Chromium,
+// the real `MessageTimeline` over a synthetic store, windowed and backfilled as the session page
+// does; in the application, a session of the stand-in on the session page. Run:
 //   NODE_ENV=production LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/timeline/vitest.config.ts
 // (NODE_ENV for the production build of the Chromium page). LARKSPAN_TIMELINE_SECONDS shortens
 // the Chromium stream.
@@ -38,7 +39,8 @@ it("streams below 200 earlier turns in Chromium", async () => {
     ) as BenchResult
     const over50 = result.frames.filter((frame) => frame > 50).length
     console.log(
-      `timeline, Chromium: first paint of 200 turns ${result.firstPaintMs.toFixed(0)} ms (target 500); ` +
+      `timeline, Chromium: first paint of a 200-turn session ${result.firstPaintMs.toFixed(0)} ms (target 500), ` +
+        `every turn drawn after ${result.backfillMs.toFixed(0)} ms; ` +
         `${result.chunks} chunks over ${seconds} s, ${result.frames.length} frames: p95 ${percentile(result.frames, 0.95).toFixed(1)} ms (target 16), ` +
         `longest ${Math.max(...result.frames).toFixed(1)} ms (target 50), ${over50} frames over 50 ms`,
     )
@@ -80,18 +82,40 @@ it("streams below 200 earlier turns in the application", async () => {
       await request("POST", `/session/${session.id}/message`, { parts: [{ type: "text", text: `quick turn ${turn}` }] })
     }
 
-    // First paint: from the navigation to the frame after the one that holds all 200 turns.
+    // First paint: from the navigation to the frame after the one that showed the session's newest
+    // turn on screen; then the backfill's end: the frame after every turn is drawn.
     const path = `/${Buffer.from(directory).toString("base64url")}/session/${session.id}`
     const firstPaint = await app.session.execute<number>(
       `const start = performance.now()
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
+      const shown = () => {
+        const column = document.querySelector("[data-slot=message-timeline-scroll]")
+        // The window holds the newest turns: its last is the session's newest.
+        const turns = document.querySelectorAll("[data-message-id]")
+        const newest = turns[turns.length - 1]
+        if (!column || !newest) return false
+        const view = column.getBoundingClientRect()
+        const turn = newest.getBoundingClientRect()
+        return turn.bottom > view.top && turn.top < view.bottom && turn.height > 0
+      }
+      // The backfill's end is noted by the page itself: it can outlast a driver's script.
+      window.__opening = { backfill: 0 }
+      const watch = () => {
+        if (document.querySelectorAll("[data-message-id]").length >= 200) {
+          requestAnimationFrame(() => (window.__opening.backfill = performance.now() - start))
+        } else requestAnimationFrame(watch)
+      }
       history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))
-      await new Promise((resolve) => {
-        const check = () => document.querySelectorAll("[data-message-id]").length >= 200 ? requestAnimationFrame(() => setTimeout(resolve)) : requestAnimationFrame(check)
-        requestAnimationFrame(check)
-      })
+      requestAnimationFrame(watch)
+      while (!shown()) {
+        if (performance.now() - start > 25000) throw new Error("the newest turn never showed")
+        await frame()
+      }
+      await frame()
       return performance.now() - start`,
       path,
     )
+    const backfill = await waitOnPage<number>(app, `return window.__opening.backfill || null`, 180_000)
 
     // The same page idle for 3 s: the frame rate the web view gives without any update.
     const idle = (
@@ -125,7 +149,8 @@ it("streams below 200 earlier turns in the application", async () => {
     const frames = (await app.session.execute<number[]>("window.__framesStop = true; return window.__frames")).slice(1)
     const over50 = frames.filter((frame) => frame > 50).length
     console.log(
-      `timeline, application: first paint of 200 turns ${firstPaint.toFixed(0)} ms (target 500); ` +
+      `timeline, application: first paint of a 200-turn session ${firstPaint.toFixed(0)} ms (target 500), ` +
+        `every turn drawn after ${backfill.toFixed(0)} ms; ` +
         `${frames.length} frames while "stream 36" streamed: p95 ${percentile(frames, 0.95).toFixed(1)} ms (target 16), ` +
         `longest ${Math.max(...frames).toFixed(1)} ms (target 50), ${over50} frames over 50 ms; ` +
         `idle beforehand: ${idle.length} frames in 3 s, p95 ${percentile(idle, 0.95).toFixed(1)} ms`,

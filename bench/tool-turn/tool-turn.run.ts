@@ -74,7 +74,12 @@ it(`a turn of ${CALLS} tool calls`, async () => {
       `const trigger = document.querySelector("[data-slot=session-turn-collapsible-trigger-content]")
       if (trigger.getAttribute("aria-expanded") !== "true") trigger.click()`,
     )
-    await waitOnPage(app, `return document.querySelectorAll("[data-component=tool-part-wrapper]").length === args[0]`, 20_000, CALLS)
+    // Rows far from the view are drawn only once they near it: the open turn shows its newest ones.
+    await waitOnPage(app, `return document.querySelectorAll("[data-component=tool-part-wrapper]").length > 0`, 20_000)
+    const rowsAtOpen = await app.session.execute<number>(`return document.querySelectorAll("[data-component=tool-part-wrapper]").length`)
+    const heights: number[] = []
+    const column = `document.querySelector("[data-slot=message-timeline-scroll]").scrollHeight`
+    heights.push(await app.session.execute<number>(`return ${column}`))
     await app.session.execute(START_FRAMES)
     // In runs of at most 50 frames per script, so that a slow machine stays within the driver's
     // script timeout; the frame sampler keeps running between them.
@@ -83,22 +88,28 @@ it(`a turn of ${CALLS} tool calls`, async () => {
       scroller.scrollTop = scroller.scrollHeight
       await new Promise((resolve) => requestAnimationFrame(resolve))`,
     )
+    const stepsTaken: number[] = []
     for (const step of [-40, 40]) {
-      for (let moved = true; moved; ) {
-        moved = await retried(() => app.session.execute<boolean>(
+      let taken = 0
+      for (let moved = 50; moved === 50; ) {
+        moved = await retried(() => app.session.execute<number>(
           `const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
           const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
           for (let count = 0; count < 50; count++) {
             const before = scroller.scrollTop
             scroller.scrollTop += args[0]
             await frame()
-            if (scroller.scrollTop === before) return false
+            if (scroller.scrollTop === before) return count
           }
-          return true`,
+          return 50`,
           step,
         ))
+        taken += moved
       }
+      stepsTaken.push(taken)
+      heights.push(await app.session.execute<number>(`return ${column}`))
     }
+    const rowsAfterScroll = await app.session.execute<number>(`return document.querySelectorAll("[data-component=tool-part-wrapper]").length`)
     const scrolling = await app.session.execute<number[]>(STOP_FRAMES)
 
     // Reopening: from another session back to this one, until the frame after its tool rows show.
@@ -128,6 +139,10 @@ it(`a turn of ${CALLS} tool calls`, async () => {
 
     console.log(describeFrames(`streaming "toolcalls ${CALLS}"`, streaming))
     console.log(describeFrames("scrolling the finished turn", scrolling))
+    console.log(
+      `rows drawn when the steps opened: ${rowsAtOpen} of ${CALLS}, after scrolling ${rowsAfterScroll}; ` +
+        `40 px steps up and down: ${stepsTaken.join(" and ")}; the column's height before, at the top and back: ${heights.join(", ")} px`,
+    )
     console.log(
       `reopening the session, ${REOPENS} runs: median ${percentile(reopen, 0.5).toFixed(1)} ms, longest ` +
         `${Math.max(...reopen).toFixed(1)} ms (target 500)`,

@@ -62,14 +62,18 @@ describe("a long session", () => {
     await wheelUp(900)
     const before = await topOf("msg_030u")
 
-    // The first idle moment also starts the code views' highlighter (the file tree asks for it).
-    expect(await releaseIdle()).toBeGreaterThanOrEqual(1)
-    expect(await renderedCount()).toBe(40)
-    expect(Math.abs((await topOf("msg_030u")) - before)).toBeLessThanOrEqual(1)
-
-    expect(await releaseIdle()).toBe(1)
-    expect(await renderedCount()).toBe(45)
-    expect(Math.abs((await topOf("msg_030u")) - before)).toBeLessThanOrEqual(1)
+    // Each idle moment draws older turns for a few milliseconds (at least one turn, at most 20);
+    // the first also starts the code views' highlighter (the file tree asks for it).
+    const counts = [20]
+    for (let guard = 0; guard < 45 && counts.at(-1)! < 45; guard++) {
+      expect(await releaseIdle()).toBeGreaterThanOrEqual(1)
+      counts.push(await renderedCount())
+      expect(Math.abs((await topOf("msg_030u")) - before)).toBeLessThanOrEqual(1)
+    }
+    expect(counts.at(-1)).toBe(45)
+    const added = counts.slice(1).map((count, index) => count - counts[index]!)
+    expect(Math.min(...added)).toBeGreaterThanOrEqual(1)
+    expect(Math.max(...added)).toBeLessThanOrEqual(20)
     expect(await releaseIdle()).toBe(0)
   })
 

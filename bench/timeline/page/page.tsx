@@ -1,17 +1,19 @@
-// The real `MessageTimeline` over a synthetic directory store: `window.timelineBench.run` draws
-// the earlier turns, then streams text into a newest turn at a fixed rate and reports frame times.
+// The real `MessageTimeline` over a synthetic directory store: `window.timelineBench.run` opens
+// the session as the session page does (a window of the newest turns, the older ones drawn by the
+// idle backfill), then streams text into a newest turn at a fixed rate and reports frame times.
 
 import { createAutoScroll } from "@larkspan/ui/auto-scroll"
 import { DialogProvider } from "@larkspan/ui/dialog"
 import { MarkedProvider } from "@larkspan/ui/markdown"
 import { parseMarkdownInPage } from "@larkspan/ui/markdown/page-parser"
-import { createMemo, createRoot } from "solid-js"
+import { createMemo, createRoot, createSignal } from "solid-js"
 import { createStore, produce } from "solid-js/store"
 import { render } from "solid-js/web"
 import { DataProvider } from "../../../web/src/components/timeline/data"
 import { MessageTimeline } from "../../../web/src/components/timeline/message-timeline"
 import { type DirectoryStore, initialDirectoryStore } from "../../../web/src/context/global-sync/types"
 import { dict } from "../../../web/src/i18n/en"
+import { createTurnBackfill, initialTurnStart } from "../../../web/src/pages/session/turn-window"
 import type { Message, Part, UserMessage } from "../../../web/src/sdk"
 import "./page.css"
 
@@ -20,7 +22,10 @@ const id = (prefix: string, n: number) => `${prefix}_${String(n).padStart(8, "0"
 const sentence = "The stand-in streams this text to exercise long answers, with `inline code`, **bold** and *emphasis*. "
 
 export interface BenchResult {
+  /** From mounting to the frame after the one that showed the newest turn. */
   firstPaintMs: number
+  /** From mounting until every earlier turn was drawn. */
+  backfillMs: number
   frames: number[]
   chunks: number
 }
@@ -62,6 +67,17 @@ const t = (key: string, params?: Record<string, string | number>) => {
   return text
 }
 
+/** Whether the last drawn turn is inside the timeline's scroller. */
+function newestTurnShown() {
+  const column = document.querySelector("[data-slot=message-timeline-scroll]")
+  const turns = document.querySelectorAll("[data-message-id]")
+  const newest = turns[turns.length - 1]
+  if (!column || !newest) return false
+  const view = column.getBoundingClientRect()
+  const turn = newest.getBoundingClientRect()
+  return turn.bottom > view.top && turn.top < view.bottom && turn.height > 0
+}
+
 window.timelineBench = {
   async run(options) {
     const [store, setStore] = createStore<DirectoryStore>(initialDirectoryStore())
@@ -70,6 +86,16 @@ window.timelineBench = {
     setStore("part", earlier.parts)
 
     const users = createRoot(() => createMemo(() => (store.message[SID] ?? []).filter((m): m is UserMessage => m.role === "user")))
+    // The session page's window of drawn turns and its backfill.
+    const [turnStart, setTurnStart] = createSignal(initialTurnStart(options.turns))
+    const rendered = createRoot(() => createMemo(() => users().slice(turnStart())))
+    let scroller: HTMLElement | undefined
+    const backfill = createTurnBackfill({
+      turnStart,
+      setTurnStart,
+      scroller: () => scroller,
+      firstTurn: () => scroller?.querySelector<HTMLElement>("[data-message-id]") ?? undefined,
+    })
     const root = document.getElementById("root")!
     const mounted = performance.now()
     render(() => {
@@ -89,7 +115,10 @@ window.timelineBench = {
                 mobileChanges={false}
                 scroll={{ overflow: true, bottom: true }}
                 onResumeScroll={auto.resume}
-                setScrollRef={auto.scrollRef}
+                setScrollRef={(element) => {
+                  scroller = element
+                  auto.scrollRef(element)
+                }}
                 setContentRef={auto.contentRef}
                 onScheduleScrollState={() => undefined}
                 onAutoScrollHandleScroll={auto.handleScroll}
@@ -113,12 +142,12 @@ window.timelineBench = {
                 onNavigateParent={() => undefined}
                 onArchiveSession={() => undefined}
                 onDeleteSession={() => undefined}
-                turnStart={0}
+                turnStart={turnStart()}
                 onRenderEarlier={() => undefined}
                 historyMore={false}
                 historyLoading={false}
                 onLoadEarlier={() => undefined}
-                renderedUserMessages={users()}
+                renderedUserMessages={rendered()}
                 anchor={(messageID) => `message-${messageID}`}
                 onRegisterMessage={() => undefined}
                 onUnregisterMessage={() => undefined}
@@ -132,9 +161,18 @@ window.timelineBench = {
         </DialogProvider>
       )
     }, root)
-    // First paint: the frame after the one in which the session was drawn.
-    await new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve)))
+    // First paint: the frame after the one that showed the newest turn.
+    await new Promise<void>((resolve) => {
+      const check = () => (newestTurnShown() ? requestAnimationFrame(() => setTimeout(resolve)) : requestAnimationFrame(check))
+      requestAnimationFrame(check)
+    })
     const firstPaintMs = performance.now() - mounted
+    backfill.schedule()
+    await new Promise<void>((resolve) => {
+      const check = () => (turnStart() === 0 ? resolve() : requestAnimationFrame(check))
+      requestAnimationFrame(check)
+    })
+    const backfillMs = performance.now() - mounted
 
     // The newest turn: a prompt, then an answer that grows by one chunk at the given rate.
     const user = id("msg", options.turns * 2)
@@ -182,7 +220,7 @@ window.timelineBench = {
     })
     measuring = false
     setStore("session_status", SID, { type: "idle" })
-    return { firstPaintMs, frames: frames.slice(1), chunks }
+    return { firstPaintMs, backfillMs, frames: frames.slice(1), chunks }
   },
 }
 document.body.dataset.ready = ""

@@ -176,3 +176,56 @@ describe("message displays", () => {
     expect(marks).toEqual(["agent:@explore", "file:a.ts"])
   })
 })
+
+describe("a message of many parts", () => {
+  /** Fake observers: the test says which observed blocks came near the view. */
+  const observed = new Map<Element, FakeObserver>()
+  class FakeObserver {
+    constructor(readonly callback: (entries: Array<{ isIntersecting: boolean }>) => void) {}
+    observe(element: Element) {
+      observed.set(element, this)
+    }
+    disconnect() {
+      for (const [element, observer] of observed) if (observer === this) observed.delete(element)
+    }
+  }
+  const tools = (count: number, from = 0) => Array.from({ length: count }, (_, n) => toolPart(`prt_${String(from + n).padStart(3, "0")}`, "bash"))
+  const rows = (container: Element) => [...container.querySelectorAll("[data-component=tool-part-wrapper]")]
+  const blocks = (container: Element) => [...container.querySelectorAll<HTMLElement>("[data-slot=assistant-message-block]")]
+
+  it("draws the newest block at once and every other block once it nears the view, keeping drawn rows", () => {
+    vi.stubGlobal("IntersectionObserver", FakeObserver)
+    try {
+      const [parts, setParts] = createSignal(tools(100))
+      const view = mount(() => <AssistantMessageDisplay message={assistant} parts={parts()} />)
+      expect(rows(view.container)).toHaveLength(20)
+      expect(blocks(view.container).map((block) => block.dataset.drawn !== undefined)).toEqual([false, false, false, false, true])
+      // An undrawn block holds about the height of its rows.
+      expect(blocks(view.container)[0]!.style.height).toBe("720px")
+
+      observed.get(blocks(view.container)[3]!)!.callback([{ isIntersecting: true }])
+      expect(rows(view.container)).toHaveLength(40)
+
+      // A new call opens a new newest block; the rows drawn before are the same elements.
+      const before = rows(view.container)
+      setParts([...parts(), ...tools(1, 100)])
+      expect(blocks(view.container).map((block) => block.dataset.drawn !== undefined)).toEqual([false, false, false, true, true, true])
+      expect(rows(view.container).slice(0, 40)).toEqual(before)
+    } finally {
+      vi.unstubAllGlobals()
+      observed.clear()
+    }
+  })
+
+  it("draws a message of few parts whole, without blocks", () => {
+    vi.stubGlobal("IntersectionObserver", FakeObserver)
+    try {
+      const view = mount(() => <AssistantMessageDisplay message={assistant} parts={tools(40)} />)
+      expect(rows(view.container)).toHaveLength(40)
+      expect(blocks(view.container)).toHaveLength(0)
+    } finally {
+      vi.unstubAllGlobals()
+      observed.clear()
+    }
+  })
+})

@@ -1,7 +1,8 @@
-import { createMemo, For, Match, Switch } from "solid-js"
+import { createMemo, Match, Switch } from "solid-js"
 import type { AssistantMessage, Message as MessageValue, Part as PartValue } from "../../sdk"
 import { sameElements } from "../timeline/conversation"
 import { Part } from "./part"
+import { PartList } from "./part-blocks"
 import { UserMessageDisplay } from "./user-message"
 
 /** Hides the to-do reads: they say nothing the to-do list does not. */
@@ -14,7 +15,7 @@ export function AssistantMessageDisplay(props: { message: AssistantMessage; part
   const parts = createMemo(() => visibleAssistantParts(props.parts), [], { equals: sameElements })
   return (
     <div data-component="assistant-message">
-      <For each={parts()}>{(part) => <Part part={part} message={props.message} />}</For>
+      <PartList parts={parts()}>{(part) => <Part part={part} message={props.message} />}</PartList>
     </div>
   )
 }

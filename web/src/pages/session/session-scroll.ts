@@ -51,6 +51,7 @@ export function createSessionScroll(deps: SessionScrollDeps) {
     turnStart: () => view.turnStart,
     setTurnStart: (start) => setView("turnStart", start),
     scroller: () => scroller,
+    firstTurn: () => scroller?.querySelector<HTMLElement>("[data-message-id]") ?? undefined,
   })
   onCleanup(() => backfill.cancel())
 

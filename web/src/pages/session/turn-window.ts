@@ -1,16 +1,31 @@
 // The window of rendered turns: a long session opens with its newest turns and adds the older ones
-// a batch at a time while the page is idle, keeping the turns in view where they are.
+// while the page is idle, a few at a time, keeping the turns in view where they are.
 
 /** Turns rendered when a session opens. */
 export const INITIAL_TURNS = 20
-/** Turns added per backfill step. */
+/** The most turns one backfill step adds, however cheap they are. */
 export const BACKFILL_BATCH = 20
+/**
+ * The time one backfill step may spend drawing turns and laying them out before it yields: the
+ * page must stay able to paint a frame and answer input between steps.
+ */
+export const STEP_BUDGET_MS = 8
 
 /** The first rendered turn when a session with `count` visible prompts opens. */
 export const initialTurnStart = (count: number) => (count > INITIAL_TURNS ? count - INITIAL_TURNS : 0)
 
-/** The first rendered turn after one more backfill step. */
-export const nextTurnStart = (start: number) => Math.max(0, start - BACKFILL_BATCH)
+/**
+ * Whether a step that has spent `elapsed` ms adding `added` turns stops before adding another:
+ * the layout those turns will still cost (`layoutPerTurn`, learnt from earlier steps) counts
+ * against the budget too. A step always adds at least one turn.
+ */
+export function stepDone(elapsed: number, added: number, layoutPerTurn: number, budget = STEP_BUDGET_MS) {
+  if (added <= 0) return false
+  if (added >= BACKFILL_BATCH) return true
+  // The next turn will likely cost what the average one so far did.
+  const perTurn = elapsed / added + layoutPerTurn
+  return elapsed + added * layoutPerTurn + perTurn > budget
+}
 
 export interface TurnBackfillOptions {
   turnStart(): number
@@ -26,6 +41,14 @@ export interface TurnBackfillOptions {
   setTimer?: (callback: () => void, delay: number) => unknown
   clearTimer?: (handle: unknown) => void
   requestFrame?: (callback: () => void) => number
+  /**
+   * The first rendered turn: older turns appear above it, so the view follows its position.
+   * Without it, any growth of the column counts as growth above the view.
+   */
+  firstTurn?: () => HTMLElement | undefined
+  now?: () => number
+  /** Default `STEP_BUDGET_MS`. */
+  budgetMs?: number
 }
 
 export interface TurnBackfill {
@@ -46,43 +69,69 @@ function defaultCancelIdle() {
   return typeof host.cancelIdleCallback === "function" ? (handle: number) => host.cancelIdleCallback!(handle) : undefined
 }
 
+/**
+ * Keeps what is on screen in place while turns are added above `anchor`: `restore` scrolls by as
+ * much as the anchor moved down the column, unless something else (the engine's own scroll
+ * anchoring, a hand scroll) moved the view since.
+ */
+export function keepInView(element: HTMLElement, anchor: HTMLElement | undefined) {
+  const position = () =>
+    anchor?.isConnected
+      ? anchor.getBoundingClientRect().top - element.getBoundingClientRect().top + element.scrollTop
+      : element.scrollHeight
+  let top = element.scrollTop
+  let anchored = position()
+  return {
+    restore() {
+      const moved = position() - anchored
+      if (moved === 0 || element.scrollTop !== top) return
+      element.scrollTop = top + moved
+      top = element.scrollTop
+      anchored = position()
+    },
+  }
+}
+
 export function createTurnBackfill(options: TurnBackfillOptions): TurnBackfill {
   const requestIdle = "requestIdle" in options ? options.requestIdle : defaultIdle()
   const cancelIdle = "cancelIdle" in options ? options.cancelIdle : defaultCancelIdle()
   const setTimer = options.setTimer ?? ((callback, delay) => setTimeout(callback, delay))
   const clearTimer = options.clearTimer ?? ((handle) => clearTimeout(handle as ReturnType<typeof setTimeout>))
   const requestFrame = options.requestFrame ?? ((callback: () => void) => requestAnimationFrame(callback))
+  const now = options.now ?? (() => performance.now())
+  const budget = options.budgetMs ?? STEP_BUDGET_MS
   let pending: Pending | undefined
   // Bumped by `cancel`: a step or frame of an earlier session that still runs does nothing.
   let generation = 0
 
+  // What laying out one drawn turn has cost so far (the read after a step forces that layout).
+  let layoutPerTurn = 0
+
   function step(owner: number) {
     if (owner !== generation) return
     pending = undefined
-    const start = options.turnStart()
-    if (start <= 0) return
-    const next = nextTurnStart(start)
+    if (options.turnStart() <= 0) return
     const element = options.scroller()
-    if (!element) {
-      options.setTurnStart(next)
+    const keeper = element ? keepInView(element, options.firstTurn?.()) : undefined
+    const begin = now()
+    let added = 0
+    do {
+      options.setTurnStart(options.turnStart() - 1)
+      added++
+    } while (options.turnStart() > 0 && !stepDone(now() - begin, added, layoutPerTurn, budget))
+    if (!keeper) {
       schedule()
       return
     }
-    const top = element.scrollTop
-    const height = element.scrollHeight
-    // Puts the view back on the same turn once the older turns have grown the column above it,
-    // unless something (the engine's own scroll anchoring, a hand scroll) moved it already.
-    const restore = () => {
-      const growth = element.scrollHeight - height
-      if (growth > 0 && element.scrollTop === top) element.scrollTop = top + growth
-    }
-    options.setTurnStart(next)
-    // The turns usually render at once: correcting here means no frame can show the column
-    // shifted; the frame after catches turns that rendered later.
-    restore()
+    // The turns render at once: correcting here means no frame can show the column shifted. The
+    // correction's read lays the new turns out, which is what the next step's estimate learns.
+    const drawn = now()
+    keeper.restore()
+    layoutPerTurn = (now() - drawn) / added
+    // The frame after catches turns whose height changed once they were painted.
     requestFrame(() => {
       if (owner !== generation) return
-      restore()
+      keeper.restore()
       schedule()
     })
   }
