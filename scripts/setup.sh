@@ -25,6 +25,8 @@ if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(wine64); fi
 if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then
   APT_PACKAGES+=(pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio xdotool x11-utils)
 fi
+# The attachment test's other program: a small GTK window that owns the clipboard and starts drags.
+if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(python3-gi gir1.2-gtk-3.0); fi
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 
