@@ -32,9 +32,10 @@ describe("prompt sessions", () => {
       cache.load("d", "s20") // the 21st drops s1, the oldest
       expect(cache.size).toBe(20)
       expect(cache.load("d", "s0")).toBe(first)
-      const before = opened.length
+      const prompts = () => opened.filter((target) => target.key.endsWith(":prompt")).length
+      const before = prompts()
       cache.load("d", "s1")
-      expect(opened.length).toBe(before + 1) // made anew
+      expect(prompts()).toBe(before + 1) // made anew
       cache.dispose()
       expect(cache.size).toBe(0)
       dispose()
