@@ -1,7 +1,7 @@
 // In-page measurement of the prompt's "@" popover, installed once in the application's page.
 //
-// Each key the driver types is timed from its keydown (the event's own time stamp when it is a
-// plausible one, else the moment it is seen in the capture phase) to two moments:
+// Each key the driver types is timed from its keydown (the moment it is seen in the capture phase;
+// the event's own time stamp is not on the same clock in this web view) to two moments:
 // - painted: the frame in which the editor changed has been painted (a message posted from that
 //   frame's animation-frame callback runs once it has);
 // - shown: the frame that shows the popover's rows for that key's query has been painted. The
@@ -40,10 +40,9 @@ const afterPaint = (record, field) =>
 document.addEventListener(
   "keydown",
   (event) => {
-    if (event.key.length !== 1) return
-    const now = performance.now()
-    const stamp = event.timeStamp > now - 5000 && event.timeStamp <= now ? event.timeStamp : now
-    bench.keys.push({ query: bench.next.shift(), down: stamp, painted: undefined, seen: undefined, shown: undefined })
+    // Typed characters only, not the Ctrl+A that empties the editor between rounds.
+    if (event.key.length !== 1 || event.ctrlKey) return
+    bench.keys.push({ query: bench.next.shift(), down: performance.now(), painted: undefined, seen: undefined, shown: undefined })
   },
   true,
 )
