@@ -2,14 +2,14 @@
 # Builds the benchmark programs and runs every benchmark, or only the one named, printing their
 # figures.
 #   LARKSPAN_BUILD_DIR=build-bench bench/run.sh [name] [runs of the start-up benchmarks, default 10]
-# Names: startup startup-ready home-ready memory health-poll ipc markdown markdown-stream log fetch events sync theme code-views palette file-tab timeline terminal larkspan-cli session-switch prompt tool-turn navigation sidebar review permission-idle.
+# Names: startup startup-ready home-ready memory health-poll ipc markdown markdown-stream log fetch events sync theme code-views palette file-tab timeline terminal larkspan-cli session-switch prompt tool-turn navigation sidebar review permission-idle prompt-mention.
 # The build folder must be configured already (with the stand-in, LARKSPAN_BUILD_SIDECAR=ON); the
 # benchmark targets are not in its default build. Without DISPLAY the drivers start their own Xvfb
 # (startup and memory always do: they read its frame buffer to see when a window shows something).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${LARKSPAN_BUILD_DIR:-build}"
-names=(startup startup-ready home-ready memory health-poll ipc markdown markdown-stream log fetch events sync theme code-views palette file-tab timeline terminal larkspan-cli session-switch prompt tool-turn navigation sidebar review permission-idle)
+names=(startup startup-ready home-ready memory health-poll ipc markdown markdown-stream log fetch events sync theme code-views palette file-tab timeline terminal larkspan-cli session-switch prompt tool-turn navigation sidebar review permission-idle prompt-mention)
 if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
   [[ " ${names[*]} " == *" $1 "* ]] || { echo "unknown benchmark '$1'; one of: ${names[*]}" >&2; exit 2; }
   names=("$1")
@@ -36,6 +36,7 @@ targets_of() {
     prompt) echo larkspan larkspan-cli ;;
     sidebar | review) echo larkspan larkspan-cli ;;
     permission-idle) echo larkspan larkspan-cli ;;
+    prompt-mention) echo larkspan larkspan-cli ;;
   esac
 }
 
@@ -102,6 +103,7 @@ run() {
     sidebar) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/sidebar/vitest.config.ts ;;
     review) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/review/vitest.config.ts ;;
     permission-idle) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/permission-idle/vitest.config.ts ;;
+    prompt-mention) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/prompt-mention/vitest.config.ts ;;
     larkspan-cli)
       if [[ -x $build_dir/bin/larkspan-cli-bench ]]; then
         "$build_dir/bin/larkspan-cli-bench"

@@ -27,6 +27,8 @@ if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(wine64); fi
 if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then
   APT_PACKAGES+=(pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio xdotool x11-utils)
 fi
+# The attachment test's other program: a small GTK window that owns the clipboard and starts drags.
+if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(python3-gi gir1.2-gtk-3.0); fi
 
 # The journey test puts a picture on the system clipboard as another program would.
 if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(xclip); fi

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest"
 import { workspaceStorage } from "../persist"
 import { fakePlatform } from "../platform.fake"
+import { promptAttachmentsTarget } from "../prompt/session"
 import { dropSessionState, pruneSessionKeys } from "./prune"
 
 const keys = (count: number) => Array.from({ length: count }, (_, index) => `k${index}`)
@@ -39,9 +40,15 @@ describe("dropSessionState", () => {
     for (const name of [...records, ...others]) workspace.data.set(name, "{}")
     for (const name of [...legacy, "ZW5j/comments/ses_1.v1"]) platform.storage().data.set(name, "{}")
 
+    const own = promptAttachmentsTarget("ZW5j", key.includes("/") ? "ses_1" : undefined)
+    const attachments = platform.storage(own.storage)
+    const otherAttachments = promptAttachmentsTarget("ZW5j", "ses_2").key
+    for (const name of [own.key, otherAttachments]) attachments.data.set(name, "{}")
+
     await dropSessionState(key, platform)
     expect([...workspace.data.keys()].sort()).toEqual([...others].sort())
     expect([...platform.storage().data.keys()]).toEqual(["ZW5j/comments/ses_1.v1"])
+    expect([...attachments.data.keys()]).toEqual([otherAttachments])
   })
 
   it("skips a key without a directory", async () => {

@@ -3,6 +3,7 @@
 
 import { DEFAULT_STORAGE, persistTarget, removePersisted } from "../persist"
 import type { Platform } from "../platform"
+import { promptAttachmentsTarget } from "../prompt/session"
 
 export const SESSION_KEY_LIMIT = 50
 
@@ -32,8 +33,9 @@ export function pruneSessionKeys(input: PruneInput): string[] {
 }
 
 /**
- * Removes what other records keep for a session key: its prompt draft, terminals and file view,
- * in the workspace file of the key's directory segment and under their old keys. A key is the
+ * Removes what other records keep for a session key: its prompt draft (with the draft's
+ * attachments, kept in a file of their own), terminals and file view, in the workspace file of the
+ * key's directory segment and under their old keys. A key is the
  * route's encoded directory, then "/" and the session id when there is one.
  */
 export async function dropSessionState(key: string, platform: Pick<Platform, "storage">): Promise<void> {
@@ -49,6 +51,7 @@ export async function dropSessionState(key: string, platform: Pick<Platform, "st
     : [`${dir}/prompt.v2`, `${dir}/terminal.v1`, `${dir}/file.v1`]
   await Promise.all([
     ...records.map((target) => removePersisted(target, platform)),
+    removePersisted(promptAttachmentsTarget(dir, sessionID), platform),
     ...legacy.map((name) => removePersisted({ storage: DEFAULT_STORAGE, key: name }, platform)),
   ])
 }

@@ -4,7 +4,14 @@ import { describe, expect, it, vi } from "vitest"
 import type { Persist } from "../file/view"
 import type { PersistTarget } from "../persist"
 import { createPromptSessionCache, promptSessionKey } from "./cache"
-import { createPromptSession, PROMPT_SAVE_DELAY_MS, promptTarget, readStoredPrompt } from "./session"
+import {
+  createPromptSession,
+  PROMPT_SAVE_DELAY_MS,
+  promptAttachmentsTarget,
+  promptTarget,
+  readStoredPrompt,
+} from "./session"
+import type { ImageAttachmentPart, PromptPart } from "./types"
 
 /** A persist that only keeps the record in memory and remembers which targets were opened. */
 function memoryPersist(opened: PersistTarget[] = []): Persist {
@@ -25,9 +32,10 @@ describe("prompt sessions", () => {
       cache.load("d", "s20") // the 21st drops s1, the oldest
       expect(cache.size).toBe(20)
       expect(cache.load("d", "s0")).toBe(first)
-      const before = opened.length
+      const prompts = () => opened.filter((target) => target.key.endsWith(":prompt")).length
+      const before = prompts()
       cache.load("d", "s1")
-      expect(opened.length).toBe(before + 1) // made anew
+      expect(prompts()).toBe(before + 1) // made anew
       cache.dispose()
       expect(cache.size).toBe(0)
       dispose()
@@ -108,5 +116,88 @@ describe("prompt sessions", () => {
     } finally {
       vi.useRealTimers()
     }
+  })
+
+  describe("attachments", () => {
+    const image = (id: string): ImageAttachmentPart => ({ type: "image", id, filename: `${id}.png`, mime: "image/png", dataUrl: `data:image/png;base64,${id}AAAA` })
+    const text = (content: string): PromptPart => ({ type: "text", content, start: 0, end: content.length })
+
+    /** A persist whose records start from `stored` (by key) and that logs every write as its key and JSON. */
+    function storedPersist(stored: Record<string, unknown>, writes: Array<{ key: string; json: string }>): Persist {
+      return ((target, record) => {
+        if (stored[target.key] !== undefined) (record[1] as (value: unknown) => void)(stored[target.key])
+        const write = (...args: unknown[]) => {
+          ;(record[1] as (...args: unknown[]) => void)(...args)
+          writes.push({ key: target.key, json: JSON.stringify(record[0]) })
+        }
+        return [record[0], write, Promise.resolve(null), () => true]
+      }) as Persist
+    }
+
+    it("lives in a file of its own beside the workspace file, under the prompt's scope", () => {
+      expect(promptAttachmentsTarget("ZGly", "s1")).toEqual({ storage: expect.stringMatching(/^larkspan\.workspace\..*\.attachments\.dat$/), key: "session:s1:prompt-attachments" })
+      expect(promptAttachmentsTarget("ZGly", "s1").storage).toBe(promptTarget("ZGly", "s1").storage!.replace(/\.dat$/, ".attachments.dat"))
+      expect(promptAttachmentsTarget("ZGly", undefined).key).toBe("workspace:prompt-attachments")
+    })
+
+    it("are written when their list changes, never while typing beside them, and keep their identity", () => {
+      vi.useFakeTimers()
+      try {
+        const writes: Array<{ key: string; json: string }> = []
+        createRoot((dispose) => {
+          const session = createPromptSession("d", "s", storedPersist({}, writes))
+          const attachmentWrites = () => writes.filter((write) => write.key.endsWith(":prompt-attachments"))
+          session.set([text("a"), image("one"), image("two")], 1)
+          expect(attachmentWrites().map((write) => JSON.parse(write.json).images.map((part: ImageAttachmentPart) => part.id))).toEqual([["one", "two"]])
+          const tiles = session.current().slice(1)
+
+          for (const typed of ["ab", "abc", "abcd"]) {
+            session.set([text(typed), ...session.current().slice(1)], typed.length)
+            vi.advanceTimersByTime(PROMPT_SAVE_DELAY_MS)
+          }
+          expect(attachmentWrites()).toHaveLength(1)
+          const promptWrites = writes.filter((write) => write.key === "session:s:prompt")
+          expect(promptWrites.length).toBeGreaterThan(0)
+          for (const write of promptWrites) expect(write.json).not.toContain("dataUrl")
+          // The same image objects: their tiles are not made anew on each key.
+          expect(session.current().slice(1)).toEqual(tiles)
+          session.current().slice(1).forEach((part, index) => expect(part).toBe(tiles[index]))
+          expect(session.current()[0]).toMatchObject({ content: "abcd" })
+
+          session.set([text("abcd"), image("two")], 4)
+          session.reset()
+          expect(attachmentWrites().map((write) => JSON.parse(write.json).images.length)).toEqual([2, 1, 0])
+          expect(session.current()).toEqual([{ type: "text", content: "", start: 0, end: 0 }])
+          dispose()
+        })
+      } finally {
+        vi.useRealTimers()
+      }
+    })
+
+    it("a draft stored with its images inline loads them, and its first edit moves them to their own record", () => {
+      vi.useFakeTimers()
+      try {
+        const writes: Array<{ key: string; json: string }> = []
+        const stored = { "session:s:prompt": { prompt: [text("old"), image("inline")], cursor: 3, context: { items: [] } } }
+        createRoot((dispose) => {
+          const session = createPromptSession("d", "s", storedPersist(stored, writes))
+          expect(session.current().map((part) => part.type)).toEqual(["text", "image"])
+          expect(session.current()[1]).toMatchObject({ id: "inline", dataUrl: "data:image/png;base64,inlineAAAA" })
+          expect(writes).toEqual([])
+
+          session.set([text("older"), ...session.current().slice(1)], 5)
+          vi.advanceTimersByTime(PROMPT_SAVE_DELAY_MS)
+          const attachments = writes.filter((write) => write.key === "session:s:prompt-attachments").map((write) => JSON.parse(write.json))
+          expect(attachments).toEqual([{ images: [expect.objectContaining({ id: "inline" })] }])
+          const prompt = writes.filter((write) => write.key === "session:s:prompt").at(-1)!
+          expect(JSON.parse(prompt.json).prompt).toEqual([{ type: "text", content: "older", start: 0, end: 5 }])
+          expect(session.current().map((part) => part.type)).toEqual(["text", "image"])
+          dispose()
+        })
+      } finally {
+        vi.useRealTimers()
+      }
+    })
   })
 })

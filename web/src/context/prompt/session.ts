@@ -1,14 +1,19 @@
 // One prompt session: the persisted "prompt" record of a directory's session (or of its
-// new-session view) with the prompt, the caret offset and the context items.
+// new-session view) with the prompt, the caret offset and the context items, and beside it the
+// draft's attachments in a store file of their own, written only when the attachment list changes:
+// typing rewrites the small prompt record, never the attachments' data.
 
 import { batch, createMemo, onCleanup } from "solid-js"
 import { createStore, produce } from "solid-js/store"
 import type { Persist } from "../file/view"
-import { persistTarget, type PersistTarget } from "../persist"
+import { persistTarget, type PersistTarget, workspaceStorage } from "../persist"
 import {
   clonePrompt,
   type ContextItem,
   emptyPrompt,
+  type ImageAttachmentPart,
+  isContentPart,
+  isImagePart,
   isPromptEqual,
   DEFAULT_PROMPT,
   type KeyedContextItem,
@@ -28,9 +33,20 @@ export interface PromptRecord {
   context: { items: KeyedContextItem[] }
 }
 
+export interface AttachmentRecord {
+  /** Null until the list is first written: a draft stored before then keeps its images inline. */
+  images: ImageAttachmentPart[] | null
+}
+
 export function promptTarget(dir: string, sessionID: string | undefined): PersistTarget {
   const legacy = sessionID ? `${dir}/prompt/${sessionID}.v2` : `${dir}/prompt.v2`
   return persistTarget.scoped(dir, sessionID, "prompt", [legacy])
+}
+
+/** The attachments' record: the prompt record's key, in a file of its own beside the workspace file. */
+export function promptAttachmentsTarget(dir: string, sessionID: string | undefined): PersistTarget {
+  const { key } = persistTarget.scoped(dir, sessionID, "prompt-attachments")
+  return { storage: workspaceStorage(dir).replace(/\.dat$/, ".attachments.dat"), key }
 }
 
 const isObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null
@@ -58,6 +74,15 @@ export function readStoredPrompt(value: unknown): Prompt {
   return withOffsets(clonePrompt(value))
 }
 
+/** The stored attachment list, or undefined when none was ever written; parts that do not read as images are left out. */
+export function readStoredImages(value: unknown): ImageAttachmentPart[] | undefined {
+  if (!Array.isArray(value)) return undefined
+  return value.filter((part): part is ImageAttachmentPart => validPart(part) && part.type === "image")
+}
+
+const sameImages = (a: readonly ImageAttachmentPart[], b: readonly ImageAttachmentPart[]) =>
+  a.length === b.length && a.every((image, index) => image.id === b[index]!.id)
+
 export function readStoredItems(value: unknown): KeyedContextItem[] {
   if (!isObject(value) || !Array.isArray(value.items)) return []
   return value.items.filter(
@@ -67,9 +92,14 @@ export function readStoredItems(value: unknown): KeyedContextItem[] {
 
 export function createPromptSession(dir: string, sessionID: string | undefined, persist: Persist) {
   const store = createStore<PromptRecord>({ prompt: emptyPrompt(), cursor: undefined, context: { items: [] } })
-  const [record, setRecord, , ready] = persist(promptTarget(dir, sessionID), store)
-  // The record is written whole (an attached image with it): edits change the live record at once
-  // and reach the file when typing pauses, and always before the session is dropped.
+  const [record, setRecord, , promptReady] = persist(promptTarget(dir, sessionID), store)
+  const [attachments, setAttachments, , attachmentsReady] = persist(
+    promptAttachmentsTarget(dir, sessionID),
+    createStore<AttachmentRecord>({ images: null }),
+  )
+  const ready = () => promptReady() && attachmentsReady()
+  // Edits change the live prompt record at once and reach the file when typing pauses, and always
+  // before the session is dropped; the attachments are written when their list changes.
   const setLive = store[1]
   let saveTimer: ReturnType<typeof setTimeout> | undefined
   /** Forgets a pending save: the caller writes the whole record itself. */
@@ -88,7 +118,13 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
   }
   onCleanup(save)
 
-  const current = createMemo(() => readStoredPrompt(record.prompt))
+  // The stored images themselves, not copies: a keystroke leaves them (and their tiles) as they are.
+  const storedImages = createMemo(() => readStoredImages(attachments.images))
+  const current = createMemo((): Prompt => {
+    const stored = readStoredPrompt(record.prompt)
+    const images = storedImages()
+    return images ? [...stored.filter(isContentPart), ...images] : stored
+  })
   const items = createMemo(() => readStoredItems(record.context))
   const cursor = () => (typeof record.cursor === "number" && record.cursor >= 0 ? record.cursor : undefined)
 
@@ -114,23 +150,36 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
     },
     set(prompt: readonly PromptPart[], cursorAt?: number) {
       const copy = withOffsets(clonePrompt(prompt))
+      const images = copy.filter(isImagePart)
       const edit = produce<PromptRecord>((draft) => {
-        draft.prompt = copy
+        draft.prompt = withOffsets(copy.filter(isContentPart))
         if (cursorAt !== undefined) draft.cursor = cursorAt
       })
-      // Before the stored record has been read, only a written edit wins over it.
-      if (!ready()) return batch(() => setRecord(edit))
-      batch(() => setLive(edit))
+      // Before the stored records have been read, only a written edit wins over them.
+      if (!ready()) return batch(() => {
+        setRecord(edit)
+        setAttachments("images", images)
+      })
+      const stored = storedImages()
+      // A draft stored with its images inline moves them to their own record on its first edit.
+      const changed = stored ? !sameImages(images, stored) : images.length > 0
+      batch(() => {
+        if (changed) setAttachments("images", images)
+        setLive(edit)
+      })
       scheduleSave()
     },
     reset() {
       cancelSave()
-      setRecord(
-        produce((draft) => {
-          draft.prompt = emptyPrompt()
-          draft.cursor = 0
-        }),
-      )
+      batch(() => {
+        setRecord(
+          produce((draft) => {
+            draft.prompt = emptyPrompt()
+            draft.cursor = 0
+          }),
+        )
+        if (storedImages()?.length) setAttachments("images", [])
+      })
     },
   }
 }

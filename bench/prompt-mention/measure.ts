@@ -1,0 +1,133 @@
+// In-page measurement of the prompt's "@" popover, installed once in the application's page.
+//
+// Each key the driver types is timed from its keydown (the moment it is seen in the capture phase;
+// the event's own time stamp is not on the same clock in this web view) to two moments:
+// - painted: the frame in which the editor changed has been painted (a message posted from that
+//   frame's animation-frame callback runs once it has);
+// - shown: the frame that shows the popover's rows for that key's query has been painted. The
+//   rows count as that query's when the file search for exactly that query has answered and the
+//   popover lists the answer's paths, in its order, as many as fit beside the matching agents.
+//   A key typed before the previous key's rows showed leaves that one never shown: the popover
+//   drops an older query's answer once a newer search has started.
+// The file search is watched by wrapping the bridge's fetch: each "/find/file" request's query,
+// start, end and answer are kept, so its round trip is known beside the key's time.
+
+export const INSTALL_MENTION_TIMING = `
+const [editorSelector, popoverSelector] = args
+const bench = (window.__mentionBench = { keys: [], searches: [], idle: [], next: [] })
+const http = window.__PLATFORM__.http
+const fetchThrough = http.fetch.bind(http)
+http.fetch = async (input, init) => {
+  const url = String(input instanceof Request ? input.url : input)
+  if (!url.includes("/find/file")) return fetchThrough(input, init)
+  const search = { query: new URL(url).searchParams.get("query") ?? "", start: performance.now(), end: undefined, paths: undefined }
+  bench.searches.push(search)
+  const response = await fetchThrough(input, init)
+  try {
+    search.paths = await response.clone().json()
+  } catch {
+    search.paths = null
+  }
+  search.end = performance.now()
+  return response
+}
+const afterPaint = (record, field) =>
+  requestAnimationFrame(() => {
+    const channel = new MessageChannel()
+    channel.port1.onmessage = () => (record[field] = performance.now())
+    channel.port2.postMessage(null)
+  })
+document.addEventListener(
+  "keydown",
+  (event) => {
+    // Typed characters only, not the Ctrl+A that empties the editor between rounds.
+    if (event.key.length !== 1 || event.ctrlKey) return
+    bench.keys.push({ query: bench.next.shift(), down: performance.now(), painted: undefined, seen: undefined, shown: undefined })
+  },
+  true,
+)
+// On the document: a session opened later has an editor of its own.
+document.addEventListener("input", (event) => {
+  if (!event.target.closest?.(editorSelector)) return
+  const key = bench.keys.at(-1)
+  if (key && key.painted === undefined && key.pending !== true) {
+    key.pending = true
+    afterPaint(key, "painted")
+  }
+}, true)
+const strip = (path) => path.replace(/\\/$/, "")
+const shows = (key) => {
+  const popover = document.querySelector(popoverSelector)
+  if (!popover || key.query === undefined) return false
+  const answer = bench.searches.find((search) => search.query === key.query && search.end !== undefined && search.start >= key.down - 1)
+  if (!answer || !answer.paths) return false
+  const rows = [...popover.querySelectorAll("[data-key]")].map((row) => row.dataset.key)
+  const files = rows.filter((row) => row.startsWith("file:")).map((row) => strip(row.slice(5)))
+  const room = Math.min(answer.paths.length, 10 - (rows.length - files.length))
+  const wanted = answer.paths.slice(0, room).map(strip)
+  return files.length === wanted.length && files.every((path, index) => path === wanted[index])
+}
+let last = performance.now()
+const watch = () => {
+  const now = performance.now()
+  bench.idle.push(now - last)
+  last = now
+  // Only the newest key can still be shown: the popover drops an older query's late answer.
+  const key = bench.keys.at(-1)
+  if (key) {
+    if (key.seen === undefined && shows(key)) {
+      key.seen = now
+      const channel = new MessageChannel()
+      channel.port1.onmessage = () => (key.shown = performance.now())
+      channel.port2.postMessage(null)
+    }
+  }
+  if (!bench.stopped) requestAnimationFrame(watch)
+}
+requestAnimationFrame(watch)
+`
+
+export interface KeyTiming {
+  query?: string
+  down: number
+  painted?: number
+  seen?: number
+  shown?: number
+}
+
+export interface SearchTiming {
+  query: string
+  start: number
+  end?: number
+  paths?: string[] | null
+}
+
+export interface MentionBench {
+  keys: KeyTiming[]
+  searches: SearchTiming[]
+  idle: number[]
+}
+
+export function percentile(values: readonly number[], p: number): number {
+  if (values.length === 0) return Number.NaN
+  const sorted = [...values].sort((a, b) => a - b)
+  return sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil((p / 100) * sorted.length) - 1))]!
+}
+
+const fixed = (value: number) => (Number.isNaN(value) ? "-" : value.toFixed(1))
+
+/** "label: n samples, median, p95 (target met or not), max". */
+export function summary(label: string, times: readonly number[], target?: number): string {
+  const p95 = percentile(times, 95)
+  const goal = target === undefined ? "" : ` (target ${target} ms: ${p95 <= target ? "met" : "not met"})`
+  return `${label}: ${times.length} samples, median ${fixed(percentile(times, 50))} ms, p95 ${fixed(p95)} ms${goal}, max ${fixed(times.length ? Math.max(...times) : Number.NaN)} ms`
+}
+
+/** The figures of one typing phase: painted and shown times, searches' round trips, idle frames. */
+export function mentionFigures(bench: MentionBench) {
+  const painted = bench.keys.flatMap((key) => (key.painted === undefined ? [] : [key.painted - key.down]))
+  const shown = bench.keys.flatMap((key) => (key.shown === undefined ? [] : [key.shown - key.down]))
+  const neverShown = bench.keys.filter((key) => key.query !== undefined && key.shown === undefined).length
+  const trips = bench.searches.flatMap((search) => (search.end === undefined ? [] : [search.end - search.start]))
+  return { painted, shown, neverShown, trips, idle: bench.idle.slice(1) }
+}
