@@ -16,8 +16,9 @@ APT_PACKAGES=(
   xvfb xauth webkit2gtk-driver chromium openbox xdotool
   g++-mingw-w64-x86-64-posix
   sox ffmpeg gstreamer1.0-libav
-  # Faces for the Indic scripts of the interface languages (Devanagari, Bengali, Telugu, Tamil, ...).
-  fonts-noto-core
+  # Faces for the Indic scripts of the interface languages; they claim only their own scripts, so
+  # the default Latin faces stay as they are.
+  fonts-lohit-deva fonts-lohit-beng-bengali fonts-lohit-telu fonts-lohit-taml fonts-lohit-knda fonts-lohit-mlym
 )
 
 # What only the test suite needs: Debian's 64-bit wine alone (about 100 MB without recommended
