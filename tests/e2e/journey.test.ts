@@ -116,7 +116,10 @@ describe("a person's journey through the application", () => {
     owner.unref()
     await pause(300)
     await press(app, "v", KEY.control)
-    await waitOnPage(app, `return !!document.querySelector("[data-component=prompt-image-attachments] [data-slot=prompt-attachment]")`, 10_000)
+    await waitOnPage(app, `return !!document.querySelector("[data-component=prompt-image-attachments] [data-slot=prompt-attachment]")`, 10_000).catch(async (error) => {
+      await shot(app, "paste-missing")
+      throw error
+    })
   }
 
   // The steps build on each other: after one fails, the rest are skipped rather than failed.
