@@ -15,6 +15,7 @@ import {
   keyForItem,
   type Prompt,
   type PromptPart,
+  shareParts,
   withOffsets,
 } from "./types"
 
@@ -88,7 +89,9 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
   }
   onCleanup(save)
 
-  const current = createMemo(() => readStoredPrompt(record.prompt))
+  // Parts an edit left alone keep their identity, so that an attached image is not drawn anew on
+  // every key.
+  const current = createMemo<Prompt>((previous) => shareParts(previous, readStoredPrompt(record.prompt)))
   const items = createMemo(() => readStoredItems(record.context))
   const cursor = () => (typeof record.cursor === "number" && record.cursor >= 0 ? record.cursor : undefined)
 

@@ -138,3 +138,38 @@ export function withOffsets(parts: readonly PromptPart[]): Prompt {
   }
   return [...(content.length > 0 ? content : emptyPrompt()), ...images]
 }
+
+/** Whether two parts are the same in every field (a file's selection compared by value). */
+function sameFields(a: PromptPart, b: PromptPart): boolean {
+  const left = a as unknown as Record<string, unknown>
+  const right = b as unknown as Record<string, unknown>
+  const keys = Object.keys(left)
+  if (keys.length !== Object.keys(right).length) return false
+  return keys.every((key) =>
+    key === "selection"
+      ? sameSelection(left[key] as FileSelection | undefined, right[key] as FileSelection | undefined)
+      : left[key] === right[key],
+  )
+}
+
+/**
+ * `next` with each part that `previous` already holds unchanged (offsets included; an image found
+ * by its id) taken from `previous`, and `previous` itself when nothing changed: what renders a
+ * part keeps it across an edit elsewhere in the prompt.
+ */
+export function shareParts(previous: readonly PromptPart[] | undefined, next: Prompt): Prompt {
+  if (!previous) return next
+  const images = new Map<string, PromptPart>()
+  for (const part of previous) if (part.type === "image") images.set(part.id, part)
+  let unchanged = previous.length === next.length
+  const shared = next.map((part, index) => {
+    const candidate = part.type === "image" ? images.get(part.id) : previous[index]
+    if (candidate && sameFields(candidate, part)) {
+      if (candidate !== previous[index]) unchanged = false
+      return candidate
+    }
+    unchanged = false
+    return part
+  })
+  return unchanged ? (previous as Prompt) : shared
+}
