@@ -74,9 +74,11 @@ describe("shareParts", () => {
     expect(result).toEqual(withOffsets(next))
   })
 
-  it("answers the previous prompt itself when nothing changed, and the next one when there was none", () => {
+  it("answers a new list even when nothing changed, so that the change is still announced", () => {
     const same = withOffsets(structuredClone(previous))
-    expect(shareParts(previous, same)).toBe(previous)
+    const result = shareParts(previous, same)
+    expect(result).not.toBe(previous)
+    expect(origins(result)).toEqual([0, 1, 2, 3, 4])
     expect(shareParts(undefined, same)).toBe(same)
   })
 })

@@ -154,22 +154,15 @@ function sameFields(a: PromptPart, b: PromptPart): boolean {
 
 /**
  * `next` with each part that `previous` already holds unchanged (offsets included; an image found
- * by its id) taken from `previous`, and `previous` itself when nothing changed: what renders a
- * part keeps it across an edit elsewhere in the prompt.
+ * by its id) taken from `previous`: what renders a part keeps it across an edit elsewhere in the
+ * prompt. Always a new list, so that every change of the stored prompt is still announced.
  */
 export function shareParts(previous: readonly PromptPart[] | undefined, next: Prompt): Prompt {
   if (!previous) return next
   const images = new Map<string, PromptPart>()
   for (const part of previous) if (part.type === "image") images.set(part.id, part)
-  let unchanged = previous.length === next.length
-  const shared = next.map((part, index) => {
+  return next.map((part, index) => {
     const candidate = part.type === "image" ? images.get(part.id) : previous[index]
-    if (candidate && sameFields(candidate, part)) {
-      if (candidate !== previous[index]) unchanged = false
-      return candidate
-    }
-    unchanged = false
-    return part
+    return candidate && sameFields(candidate, part) ? candidate : part
   })
-  return unchanged ? (previous as Prompt) : shared
 }
