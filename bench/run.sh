@@ -98,7 +98,7 @@ run() {
     timeline) NODE_ENV=production LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/timeline/vitest.config.ts ;;
     navigation) NODE_ENV=production LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/navigation/vitest.config.ts ;;
     file-tab) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/file-tab/vitest.config.ts ;;
-    prompt) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/prompt/vitest.config.ts ;;
+    prompt) NODE_ENV=production LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/prompt/vitest.config.ts ;;
     tool-turn) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/tool-turn/vitest.config.ts ;;
     sidebar) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/sidebar/vitest.config.ts ;;
     review) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/review/vitest.config.ts ;;

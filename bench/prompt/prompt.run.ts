@@ -1,8 +1,10 @@
 // The prompt editor's speed: key press to painted caret in a 2,000-character prompt with 20 pills,
-// and again with a 5 MB image attached (the draft record is rewritten whole on every key), on the
-// prompt fixture in Chromium; and Enter to the painted optimistic turn in the real application
-// with the stand-in. Run:
-//   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/prompt/vitest.config.ts
+// and again with a 5 MB image attached (the draft record holds it), on the prompt fixture in
+// Chromium; and Enter to the painted optimistic turn in the real application with the stand-in.
+// Run:
+//   NODE_ENV=production LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/prompt/vitest.config.ts
+// (NODE_ENV for the production build of the fixture: under the test runner the page would get
+// the framework's much slower development build).
 import { existsSync, mkdtempSync, realpathSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
@@ -19,7 +21,7 @@ const EDITOR = "[data-component=prompt-input]"
 const fixtureConfig = fileURLToPath(new URL("../../tests/browser/prompt/vite.config.ts", import.meta.url))
 
 it("key press to painted caret, on the prompt fixture in Chromium", async () => {
-  await build({ configFile: fixtureConfig, logLevel: "warn" })
+  await build({ configFile: fixtureConfig, mode: "production", logLevel: "warn" })
   const server = await preview({ configFile: fixtureConfig, logLevel: "warn", preview: { host: "127.0.0.1", port: 0 } })
   const chromium = await launchChromium()
   try {

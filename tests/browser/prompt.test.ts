@@ -182,6 +182,21 @@ describe("the prompt's popovers", () => {
     expect(await caret()).toBe("see @src/lib-1.ts ".length)
   })
 
+  it("text typed right after a pill opens nothing; an '@' typed there replaces only its own query", async () => {
+    await open("?draft=pills")
+    await expect.poll(() => page.locator("[data-type=file]").count()).toBe(2)
+    await page.keyboard.press("End")
+    await page.keyboard.type("x")
+    expect(await attribute("data-popover")).toBeNull()
+    await page.keyboard.type("@lib")
+    expect(await attribute("data-query")).toBe("lib")
+    await expect.poll(activeKey).toBe("file:src/lib-0.ts")
+    await page.keyboard.press("Tab")
+    const paths = await page.locator("[data-type=file]").evaluateAll((pills) => pills.map((pill) => (pill as HTMLElement).dataset.path))
+    expect(paths).toEqual(["a.ts", "b.ts", "src/lib-0.ts"])
+    expect(await editor().innerText()).toBe("see @a.ts and @b.tsx@src/lib-0.ts ")
+  })
+
   it("arrows wrap, hovering makes an entry active, and a press keeps the editor's focus and caret", async () => {
     await open()
     await page.keyboard.type("@q")

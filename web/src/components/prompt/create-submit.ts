@@ -13,6 +13,9 @@ import { useSync } from "../../context/sync"
 import { generateID } from "./ids"
 import { createPromptSubmit as createSubmitFlow, type SubmitOptions } from "./submit"
 
+/** The longest a send waits for the frame that shows its optimistic turn. */
+const PAINT_WAIT_LIMIT_MS = 100
+
 export function createPromptSubmit(options: SubmitOptions) {
   const params = useParams()
   const navigate = useNavigate()
@@ -58,6 +61,13 @@ export function createPromptSubmit(options: SubmitOptions) {
       generateID,
       now: Date.now,
       frame: (run) => void requestAnimationFrame(run),
+      // A task queued from a frame's callback runs once that frame has been painted; the timer
+      // sends anyway where no frame comes (a hidden window draws none).
+      afterPaint: () =>
+        new Promise((resolve) => {
+          requestAnimationFrame(() => setTimeout(resolve, 0))
+          setTimeout(resolve, PAINT_WAIT_LIMIT_MS)
+        }),
     },
     options,
   )

@@ -65,7 +65,7 @@ import { PromptDragOverlay, PromptImageAttachments } from "./prompt-image-attach
 import { PromptPopover } from "./prompt-popover"
 import { hasComment } from "./request-parts"
 import type { SlashEntry } from "./slash"
-import { atQueryStart, popoverFor, type PopoverState } from "./triggers"
+import { atQueryStart, popoverFor, type PopoverState, triggerText } from "./triggers"
 
 export interface PromptInputProps {
   /** Receives the editable element, so that the page can focus it. */
@@ -201,7 +201,7 @@ export function PromptInput(props: PromptInputProps) {
       queueScroll()
       return
     }
-    setPopover(state.mode === "shell" ? undefined : popoverFor(text, cursor))
+    setPopover(state.mode === "shell" ? undefined : popoverFor(triggerText(parts), cursor))
     if (!state.applyingHistory) resetHistoryNavigation()
     storeFromEditor([...parts, ...images], cursor)
     queueScroll()
@@ -228,7 +228,7 @@ export function PromptInput(props: PromptInputProps) {
       } else if (last) range.setStartAfter(last)
     } else {
       const cursor = getCursorPosition(editor)
-      const start = atQueryStart(promptText(prompt.current()), cursor)
+      const start = atQueryStart(triggerText(prompt.current()), cursor)
       if (start !== undefined) {
         setRangeEdge(editor, range, "start", start)
         setRangeEdge(editor, range, "end", cursor)

@@ -101,6 +101,20 @@ describe("handleSubmit routing", () => {
     expect(contentOf(sessions.page)).toBe("")
   })
 
+  it("shows the turn and clears the prompt at once, and sends only once that frame has been painted", async () => {
+    let painted!: () => void
+    const { submit, sessions, calls, client } = setup({ deps: { afterPaint: () => new Promise<void>((resolve) => (painted = () => resolve())) } })
+    sessions.page.set(text("hello"))
+    const sending = submit.handleSubmit()
+    expect(calls.added).toHaveLength(1)
+    expect(contentOf(sessions.page)).toBe("")
+    await flush()
+    expect(client.session.prompt).not.toHaveBeenCalled()
+    painted()
+    await sending
+    expect(client.session.prompt).toHaveBeenCalledTimes(1)
+  })
+
   it.each([
     ["a known command with no arguments", "/init", ["init"], "command", { command: "init", arguments: "", model: "p/m" }],
     ["a known command with arguments", "/init fast please", ["init"], "command", { command: "init", arguments: "fast please" }],

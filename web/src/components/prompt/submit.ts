@@ -51,6 +51,11 @@ export interface SubmitDeps {
   generateID(kind: IdKind): string
   now(): number
   frame(run: () => void): void
+  /**
+   * Settles once the page has painted what was changed before the call: the request waits for it,
+   * so that the optimistic turn is drawn before anything the server answers. Absent, nothing waits.
+   */
+  afterPaint?(): Promise<void>
   waits?: Map<string, PendingWait>
   worktreeTimeoutMs?: number
 }
@@ -232,6 +237,7 @@ export function createPromptSubmit(deps: SubmitDeps, options: SubmitOptions) {
 
     const confirmation = deps.watchConfirmation(messageID)
     try {
+      await deps.afterPaint?.()
       const outcome = await waitForWorktree({
         readiness: deps.readiness,
         directory: deps.directory(),

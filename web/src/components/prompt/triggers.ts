@@ -16,3 +16,17 @@ export function atQueryStart(text: string, cursor: number): number | undefined {
   const at = /@(\S*)$/.exec(text.slice(0, cursor))
   return at ? at.index : undefined
 }
+
+/**
+ * The prompt's text as the triggers read it: a pill's characters stand as blanks, so that the "@"
+ * a file or agent pill starts with never opens a query and text typed right after a pill is not
+ * taken for one. Offsets are those of the whole text.
+ */
+export function triggerText(parts: readonly { type: string; content?: string }[]): string {
+  let text = ""
+  for (const part of parts) {
+    if (part.type === "text") text += part.content ?? ""
+    else if (part.type === "file" || part.type === "agent") text += " ".repeat(part.content?.length ?? 0)
+  }
+  return text
+}

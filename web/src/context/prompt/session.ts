@@ -20,6 +20,7 @@ import {
   keyForItem,
   type Prompt,
   type PromptPart,
+  shareParts,
   withOffsets,
 } from "./types"
 
@@ -118,12 +119,13 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
   }
   onCleanup(save)
 
-  // The stored images themselves, not copies: a keystroke leaves them (and their tiles) as they are.
+  // The stored images themselves, not copies, and parts an edit left alone keep their identity:
+  // a keystroke leaves an attached image (and its tile) as it is.
   const storedImages = createMemo(() => readStoredImages(attachments.images))
-  const current = createMemo((): Prompt => {
+  const current = createMemo<Prompt>((previous) => {
     const stored = readStoredPrompt(record.prompt)
     const images = storedImages()
-    return images ? [...stored.filter(isContentPart), ...images] : stored
+    return shareParts(previous, images ? [...stored.filter(isContentPart), ...images] : stored)
   })
   const items = createMemo(() => readStoredItems(record.context))
   const cursor = () => (typeof record.cursor === "number" && record.cursor >= 0 ? record.cursor : undefined)

@@ -1,6 +1,6 @@
 import { checksum } from "@larkspan/ui/text"
 import { describe, expect, it } from "vitest"
-import { isPromptEqual, keyForItem, type PromptPart, promptLength, withOffsets } from "./types"
+import { isPromptEqual, keyForItem, type PromptPart, promptLength, shareParts, withOffsets } from "./types"
 
 const text = (content: string): PromptPart => ({ type: "text", content, start: 0, end: 0 })
 const file = (path: string, selection?: { startLine: number; endLine: number; startChar: number; endChar: number }): PromptPart => ({
@@ -54,4 +54,31 @@ it("promptLength counts contents only and withOffsets lays offsets with images l
   expect(prompt.map((part) => (part.type === "image" ? part.type : [part.start, part.end]))).toEqual([[0, 2], [2, 4], "image"])
   expect(promptLength(prompt)).toBe(4)
   expect(withOffsets([{ type: "image", id: "i", filename: "f", mime: "image/png", dataUrl: "d" }])[0]).toEqual(text(""))
+})
+
+describe("shareParts", () => {
+  const image = (id: string, dataUrl = "data:image/png;base64,AAAA"): PromptPart => ({ type: "image", id, filename: "a.png", mime: "image/png", dataUrl })
+  const previous = withOffsets([text("see "), file("a.ts", lines(1, 2)), text(" end"), image("i1"), image("i2")])
+  // Which parts of the result are the previous ones (by place in `previous`), or "new".
+  const origins = (result: PromptPart[]) => result.map((part) => (previous.includes(part) ? previous.indexOf(part) : "new"))
+
+  it.each([
+    ["text typed at the end keeps the pill and the images", [text("see "), file("a.ts", lines(1, 2)), text(" ends"), image("i1"), image("i2")], [0, 1, "new", 3, 4]],
+    ["text typed at the start moves the pill's offsets", [text("see: "), file("a.ts", lines(1, 2)), text(" end"), image("i1"), image("i2")], ["new", "new", "new", 3, 4]],
+    ["a new selection is a new pill", [text("see "), file("a.ts", lines(1, 3)), text(" end"), image("i1"), image("i2")], [0, "new", 2, 3, 4]],
+    ["an image found by its id after a pill was removed", [text("see  end"), image("i2")], ["new", 4]],
+    ["an image of the same id with other data is new", [text("see "), file("a.ts", lines(1, 2)), text(" end"), image("i1", "data:x"), image("i2")], [0, 1, 2, "new", 4]],
+  ] as Array<[string, PromptPart[], Array<number | "new">]>)("%s", (_, next, expected) => {
+    const result = shareParts(previous, withOffsets(next))
+    expect(origins(result)).toEqual(expected)
+    expect(result).toEqual(withOffsets(next))
+  })
+
+  it("answers a new list even when nothing changed, so that the change is still announced", () => {
+    const same = withOffsets(structuredClone(previous))
+    const result = shareParts(previous, same)
+    expect(result).not.toBe(previous)
+    expect(origins(result)).toEqual([0, 1, 2, 3, 4])
+    expect(shareParts(undefined, same)).toBe(same)
+  })
 })

@@ -138,3 +138,31 @@ export function withOffsets(parts: readonly PromptPart[]): Prompt {
   }
   return [...(content.length > 0 ? content : emptyPrompt()), ...images]
 }
+
+/** Whether two parts are the same in every field (a file's selection compared by value). */
+function sameFields(a: PromptPart, b: PromptPart): boolean {
+  const left = a as unknown as Record<string, unknown>
+  const right = b as unknown as Record<string, unknown>
+  const keys = Object.keys(left)
+  if (keys.length !== Object.keys(right).length) return false
+  return keys.every((key) =>
+    key === "selection"
+      ? sameSelection(left[key] as FileSelection | undefined, right[key] as FileSelection | undefined)
+      : left[key] === right[key],
+  )
+}
+
+/**
+ * `next` with each part that `previous` already holds unchanged (offsets included; an image found
+ * by its id) taken from `previous`: what renders a part keeps it across an edit elsewhere in the
+ * prompt. Always a new list, so that every change of the stored prompt is still announced.
+ */
+export function shareParts(previous: readonly PromptPart[] | undefined, next: Prompt): Prompt {
+  if (!previous) return next
+  const images = new Map<string, PromptPart>()
+  for (const part of previous) if (part.type === "image") images.set(part.id, part)
+  return next.map((part, index) => {
+    const candidate = part.type === "image" ? images.get(part.id) : previous[index]
+    return candidate && sameFields(candidate, part) ? candidate : part
+  })
+}
