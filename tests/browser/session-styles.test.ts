@@ -53,12 +53,25 @@ describe("sticky layers", () => {
     await scrollTo(scroller, 1600) // and far above it
     expect((await top(pending)) - box.y).toBeCloseTo(124 + 2, 0)
 
+    // The frame: a ring 5 px above the wrapper and 1.5 px around its other sides, cut out of a
+    // turning layer that covers the whole ring at every angle.
     const frame = await pending.evaluate((element) => {
-      const before = getComputedStyle(element, "::before")
-      return { image: before.backgroundImage, animation: before.animationName, duration: before.animationDuration }
+      const outer = element.getBoundingClientRect()
+      const ring = element.querySelector("[data-slot=tool-permission-frame]")!
+      const box = ring.getBoundingClientRect()
+      const turn = ring.querySelector("[data-slot=tool-permission-frame-turn]")!
+      const style = getComputedStyle(turn)
+      return {
+        offsets: [outer.top - box.top, box.right - outer.right, box.bottom - outer.bottom, outer.left - box.left],
+        covers: parseFloat(style.width) + 0.5 >= Math.hypot(box.width, box.height) && style.width === style.height,
+        image: style.backgroundImage,
+        animation: style.animationName,
+        duration: style.animationDuration,
+        radius: getComputedStyle(ring).borderRadius,
+      }
     })
     expect(frame.image).toContain("conic-gradient")
-    expect(frame).toMatchObject({ animation: "tool-permission-border-turn", duration: "2.5s" })
+    expect(frame).toMatchObject({ offsets: [5, 1.5, 1.5, 1.5], covers: true, animation: "tool-permission-border-turn", duration: "2.5s", radius: "7.5px" })
   })
 })
 
@@ -157,6 +170,7 @@ describe("selectable text", () => {
     ["prompt editor", true],
     ["input", true],
     ["text area", true],
+    ["line-comment text area", true],
     ["terminal", true],
     ["file-tab code", true],
     ["new-session path", true],

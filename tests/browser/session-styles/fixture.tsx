@@ -5,6 +5,7 @@
 import { DialogProvider } from "@larkspan/ui/dialog"
 import { For, type JSX } from "solid-js"
 import { render } from "solid-js/web"
+import { PermissionFrame } from "../../../web/src/components/message/tools/permission-frame"
 import { UserMessageDisplay } from "../../../web/src/components/message/user-message"
 import "./fixture.css"
 
@@ -64,6 +65,7 @@ render(
           {filler(900, "earlier steps")}
           <div data-component="tool-part-wrapper" data-permission="" data-testid="pending" style={{ height: "80px" }}>
             <div data-component="permission-prompt">allow?</div>
+            <PermissionFrame />
           </div>
           {filler(900, "later steps")}
         </StickyTurn>
@@ -109,6 +111,15 @@ render(
           </div>
           <input data-region="input" value="a field" />
           <textarea data-region="text area">a text area</textarea>
+          <div style={{ position: "relative", height: "160px" }}>
+            <div data-component="line-comment" data-variant="editor" data-open="">
+              <div data-slot="line-comment-popover">
+                <textarea data-slot="line-comment-textarea" data-region="line-comment text area">
+                  a comment being written
+                </textarea>
+              </div>
+            </div>
+          </div>
           <div data-component="terminal" data-region="terminal">
             $ ls
           </div>
