@@ -65,30 +65,18 @@ const OLD_FORM = `[data-slot=tool-permission-frame-turn] { display: none !import
 }
 @keyframes bench-old-turn { to { --border-angle: 360deg } }`
 
+const FRAME_STILL = "[data-slot^=tool-permission-frame], [data-slot^=tool-permission-frame] * { animation: none !important }"
+const SPINNER_STILL = "[data-component=spinner] * { animation-play-state: paused !important }"
+
 /** Each state of the waiting screen: the styles laid over the page for it (none for the application as it is). */
 const STATES: Array<{ name: string; css: string }> = [
   { name: "frame turning", css: "" },
   { name: "earlier form turning", css: OLD_FORM },
-  { name: "frame still", css: "[data-slot^=tool-permission-frame], [data-slot^=tool-permission-frame] * { animation: none !important }" },
+  { name: "frame still", css: FRAME_STILL },
+  { name: "frame turning, spinner still", css: SPINNER_STILL },
+  { name: "frame still, spinner still", css: `${FRAME_STILL}\n${SPINNER_STILL}` },
   { name: "nothing moving", css: "*, *::before, *::after { animation-play-state: paused !important }" },
-  ...(process.env.LARKSPAN_BENCH_EXTRA ? EXTRA_STATES() : []),
 ]
-
-function EXTRA_STATES(): Array<{ name: string; css: string }> {
-  const spinnerStill = "[data-component=spinner] * { animation-play-state: paused !important }"
-  const angleTurn = `[data-slot=tool-permission-frame-turn] { rotate: var(--border-angle); animation: bench-angle 2.5s linear infinite !important }
-@keyframes bench-angle { to { --border-angle: 360deg } }`
-  const steps = (n: number) => OLD_FORM.replace("2.5s linear", `2.5s steps(${n})`)
-  return [
-    { name: "frame turning, spinner still", css: spinnerStill },
-    { name: "earlier form, spinner still", css: OLD_FORM + "\n" + spinnerStill },
-    { name: "frame still, spinner still", css: "[data-slot^=tool-permission-frame], [data-slot^=tool-permission-frame] * { animation: none !important }\n" + spinnerStill },
-    { name: "angle-driven rotation", css: angleTurn },
-    { name: "angle-driven rotation, spinner still", css: angleTurn + "\n" + spinnerStill },
-    { name: "earlier form in 30 steps", css: steps(30) },
-    { name: "earlier form in 30 steps, spinner still", css: steps(30) + "\n" + spinnerStill },
-  ]
-}
 
 /** What is animating on the page now: each animation's name and the element it runs on. */
 const RUNNING = `return document.getAnimations().map((animation) => {
@@ -166,7 +154,8 @@ it("a permission waiting with its turning frame", async () => {
     console.log(describe("after the answer, no permission", answered))
     console.log(report("the turning frame adds to the web process", added("frame turning", "frame still")) + "; target at most 10")
     console.log(report("the earlier form added", added("earlier form turning", "frame still")))
-    for (const state of STATES.slice(4)) console.log(report(`${state.name}, over the production frame`, added(state.name, "frame turning")))
+    console.log(report("the turning frame adds, with the spinner still", added("frame turning, spinner still", "frame still, spinner still")))
+    console.log(report("the turn's spinner adds", added("frame still", "frame still, spinner still")))
   } finally {
     await app.stop()
     rmSync(directory, { recursive: true, force: true })

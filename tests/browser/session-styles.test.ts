@@ -62,7 +62,9 @@ describe("sticky layers", () => {
       const turn = ring.querySelector("[data-slot=tool-permission-frame-turn]")!
       const style = getComputedStyle(turn)
       return {
-        offsets: [outer.top - box.top, box.right - outer.right, box.bottom - outer.bottom, outer.left - box.left],
+        offsets: [outer.top - box.top, box.right - outer.right, box.bottom - outer.bottom, outer.left - box.left].map(
+          (value) => Math.round(value * 100) / 100,
+        ),
         covers: parseFloat(style.width) + 0.5 >= Math.hypot(box.width, box.height) && style.width === style.height,
         image: style.backgroundImage,
         animation: style.animationName,

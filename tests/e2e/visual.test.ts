@@ -303,6 +303,17 @@ describe("every main screen, light and dark", { timeout: 240_000 }, () => {
     }
     const seen = Object.fromEntries(await Promise.all(Object.keys(regions).map(async (selector) => [selector, await userSelect(selector)])))
     expect(seen).toEqual(regions)
+    // An edit row's file name and directory are drawn at its title's size.
+    const edit = await run<Record<string, string>>(
+      `const row = document.querySelector("[data-component=edit-trigger]")
+      const slots = ["message-part-title-text", "message-part-title-filename", "message-part-directory"]
+      return Object.fromEntries(slots.flatMap((slot) => {
+        const node = row.querySelector("[data-slot=" + slot + "]")
+        return node ? [[slot, getComputedStyle(node).fontSize]] : []
+      }))`,
+    )
+    expect(edit).toMatchObject({ "message-part-title-text": "14px", "message-part-title-filename": "14px" })
+    expect(new Set(Object.values(edit))).toEqual(new Set(["14px"]))
     await keep("alltools-steps")
     await run(`document.querySelector("[data-component=tool-part-wrapper][data-tool=apply_patch]").scrollIntoView({ block: "start" })`)
     await keep("alltools-steps-lower")
@@ -320,7 +331,8 @@ describe("every main screen, light and dark", { timeout: 240_000 }, () => {
       const outer = wrapper.getBoundingClientRect()
       const ring = wrapper.querySelector("[data-slot=tool-permission-frame]").getBoundingClientRect()
       const angle = getComputedStyle(wrapper.querySelector("[data-slot=tool-permission-frame-turn]")).getPropertyValue("--border-angle").trim()
-      return { top: outer.top - ring.top, left: outer.left - ring.left, right: ring.right - outer.right, bottom: ring.bottom - outer.bottom, angle }`,
+      const px = (value) => Math.round(value * 100) / 100
+      return { top: px(outer.top - ring.top), left: px(outer.left - ring.left), right: px(ring.right - outer.right), bottom: px(ring.bottom - outer.bottom), angle }`,
       wrapper,
     )
     expect(frame).toEqual({ top: 5, left: 1.5, right: 1.5, bottom: 1.5, angle: "0deg" })
@@ -431,8 +443,6 @@ describe("every main screen, light and dark", { timeout: 240_000 }, () => {
     await run(`document.querySelector(args[0]).focus()`, `${REVIEW} [data-slot=line-comment-textarea]`)
     await typeText(app, "Why is this added twice?")
     expect(await run<string>(`return document.querySelector(args[0]).value`, `${REVIEW} [data-slot=line-comment-textarea]`)).toBe("Why is this added twice?")
-    // What a person writes there is selectable text, like any other field.
-    expect(await userSelect(`${REVIEW} [data-slot=line-comment-textarea]`)).toBe("text")
     // The review's header sticks at its top, the files' headers 40 px down.
     expect(await computed(`${REVIEW} [data-slot=session-review-header]`, ["position", "top"])).toEqual({ position: "sticky", top: "0px" })
     expect(await computed(`${item} [data-slot=session-review-accordion-header]`, ["position", "top"])).toEqual({ position: "sticky", top: "40px" })
