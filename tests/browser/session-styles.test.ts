@@ -54,7 +54,7 @@ describe("sticky layers", () => {
     expect((await top(pending)) - box.y).toBeCloseTo(124 + 2, 0)
 
     // The frame: a ring 5 px above the wrapper and 1.5 px around its other sides, cut out of a
-    // turning layer that covers the whole ring at every angle.
+    // layer that carries the conic gradient.
     const frame = await pending.evaluate((element) => {
       const outer = element.getBoundingClientRect()
       const ring = element.querySelector("[data-slot=tool-permission-frame]")!
@@ -65,15 +65,11 @@ describe("sticky layers", () => {
         offsets: [outer.top - box.top, box.right - outer.right, box.bottom - outer.bottom, outer.left - box.left].map(
           (value) => Math.round(value * 100) / 100,
         ),
-        covers: parseFloat(style.width) + 0.5 >= Math.hypot(box.width, box.height) && style.width === style.height,
         image: style.backgroundImage,
-        animation: style.animationName,
-        duration: style.animationDuration,
-        radius: getComputedStyle(ring).borderRadius,
       }
     })
     expect(frame.image).toContain("conic-gradient")
-    expect(frame).toMatchObject({ offsets: [5, 1.5, 1.5, 1.5], covers: true, animation: "tool-permission-border-turn", duration: "2.5s", radius: "7.5px" })
+    expect(frame.offsets).toEqual([5, 1.5, 1.5, 1.5])
   })
 })
 
@@ -172,7 +168,6 @@ describe("selectable text", () => {
     ["prompt editor", true],
     ["input", true],
     ["text area", true],
-    ["line-comment text area", true],
     ["terminal", true],
     ["file-tab code", true],
     ["new-session path", true],

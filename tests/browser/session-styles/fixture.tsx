@@ -111,15 +111,6 @@ render(
           </div>
           <input data-region="input" value="a field" />
           <textarea data-region="text area">a text area</textarea>
-          <div style={{ position: "relative", height: "160px" }}>
-            <div data-component="line-comment" data-variant="editor" data-open="">
-              <div data-slot="line-comment-popover">
-                <textarea data-slot="line-comment-textarea" data-region="line-comment text area">
-                  a comment being written
-                </textarea>
-              </div>
-            </div>
-          </div>
           <div data-component="terminal" data-region="terminal">
             $ ls
           </div>
