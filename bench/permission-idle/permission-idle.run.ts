@@ -1,12 +1,14 @@
 // What a waiting permission costs while nobody touches the window: the CPU time of the web
 // process (and of the application's own process, which shows the frames) over 10 s while a
-// permission waits in the dock with its turning warning frame, against the same screen with the
-// frame's animation stopped, and against the session idle once the answer ended the turn. Three
-// rounds, interleaved, so that the machine's changing load falls on every state alike. Target:
-// the turning frame adds at most 10 % of one core. Run:
+// permission waits in the dock with its turning warning frame, against the same screen drawn with
+// the frame's earlier form (the gradient repainted at every frame), with the frame still, with
+// nothing on the page moving, and against the session idle once the answer ended the turn. Three
+// rounds, the states interleaved within each, so that the machine's changing load falls on every
+// state alike. The animations running while the permission waits are listed, to show what else
+// keeps the screen busy. Target: the turning frame adds at most 10 % of one core. Run:
 //   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/permission-idle/vitest.config.ts
 import { mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync } from "node:fs"
-import { loadavg, tmpdir } from "node:os"
+import { cpus, loadavg, tmpdir } from "node:os"
 import { join } from "node:path"
 import { it } from "vitest"
 import { launchApp, type RunningApp, waitOnPage } from "../../tests/e2e/harness"
@@ -55,6 +57,35 @@ const describe = (label: string, samples: Sample[]) =>
   `${label}: web process ${samples.map((s) => s.web.toFixed(1)).join(", ")} % of a core (median ` +
   `${median(samples.map((s) => s.web)).toFixed(1)}); application process median ${median(samples.map((s) => s.shell)).toFixed(1)} %`
 
+/** The earlier form of the frame: the ring itself painted with the conic gradient, whose start angle an animation turns. */
+const OLD_FORM = `[data-slot=tool-permission-frame-turn] { display: none !important }
+[data-slot=tool-permission-frame] {
+  background: conic-gradient(from var(--border-angle), transparent, var(--border-warning-selected) 300deg, var(--border-warning-base) 360deg);
+  animation: bench-old-turn 2.5s linear infinite;
+}
+@keyframes bench-old-turn { to { --border-angle: 360deg } }`
+
+const FRAME_STILL = "[data-slot^=tool-permission-frame], [data-slot^=tool-permission-frame] * { animation: none !important }"
+const SPINNER_STILL = "[data-component=spinner] * { animation-play-state: paused !important }"
+
+/** Each state of the waiting screen: the styles laid over the page for it (none for the application as it is). */
+const STATES: Array<{ name: string; css: string }> = [
+  { name: "frame turning", css: "" },
+  { name: "earlier form turning", css: OLD_FORM },
+  { name: "frame still", css: FRAME_STILL },
+  { name: "frame turning, spinner still", css: SPINNER_STILL },
+  { name: "frame still, spinner still", css: `${FRAME_STILL}\n${SPINNER_STILL}` },
+  { name: "nothing moving", css: "*, *::before, *::after { animation-play-state: paused !important }" },
+]
+
+/** What is animating on the page now: each animation's name and the element it runs on. */
+const RUNNING = `return document.getAnimations().map((animation) => {
+  const target = animation.effect?.target
+  const element = target?.closest?.("[data-slot], [data-component]")
+  const where = element ? (element.dataset.slot ?? element.dataset.component) : target?.tagName ?? "?"
+  return (animation.animationName ?? animation.constructor.name) + " on " + where
+})`
+
 it("a permission waiting with its turning frame", async () => {
   const app = await launchApp({ env: { LARKSPAN_STANDIN_CHUNK_MS: "1" } })
   const directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-permission-idle-")))
@@ -74,28 +105,29 @@ it("a permission waiting with its turning frame", async () => {
     await waitOnPage(app, `return !!document.querySelector('[data-component=session-page][data-session="' + args[0] + '"]')`, 20_000, id)
     // Nothing else moves: no pointer over the window, the editor not focused (no caret blinking).
     const settle = () => new Promise((resolve) => setTimeout(resolve, 1500))
-    const turning: Sample[] = []
-    const stopped: Sample[] = []
+    const samples = new Map<string, Sample[]>(STATES.map((state) => [state.name, []]))
     const answered: Sample[] = []
-    let animation = ""
+    let running: string[] = []
+    const loads: number[] = []
     for (let round = 0; round < ROUNDS; round++) {
       // Each round is a turn of its own, which ends once the permission is answered.
       await startPrompt(app, server, id, "quick permission")
       await waitOnPage(app, `return !!document.querySelector(args[0])`, 30_000, WRAPPER)
-      animation ||= await app.session.execute<string>(`return getComputedStyle(document.querySelector(args[0]), "::before").animationName`, WRAPPER)
       await app.session.execute("document.activeElement?.blur()")
-      await settle()
-      turning.push(await measure(app))
-      // The same screen with the frame's animation stopped, everywhere it may run.
-      await app.session.execute(
-        `const style = document.createElement("style")
-        style.id = "bench-still"
-        style.textContent = "[data-component=tool-part-wrapper], [data-component=tool-part-wrapper] *, [data-component=tool-part-wrapper]::before, [data-component=tool-part-wrapper]::after { animation: none !important }"
-        document.head.append(style)`,
-      )
-      await settle()
-      stopped.push(await measure(app))
-      await app.session.execute(`document.getElementById("bench-still").remove()`)
+      if (round === 0) running = await app.session.execute<string[]>(RUNNING)
+      for (const state of STATES) {
+        await app.session.execute(
+          `const style = document.createElement("style")
+          style.id = "bench-state"
+          style.textContent = args[0]
+          document.head.append(style)`,
+          state.css,
+        )
+        await settle()
+        samples.get(state.name)!.push(await measure(app))
+        await app.session.execute(`document.getElementById("bench-state").remove()`)
+      }
+      loads.push(loadavg()[0]!)
       const asked = (await pageRequest<Array<{ id: string; sessionID: string }>>(app, server, "GET", "/permission")).find(
         (item) => item.sessionID === id,
       )!
@@ -112,15 +144,18 @@ it("a permission waiting with its turning frame", async () => {
       await settle()
       answered.push(await measure(app))
     }
-    const added = turning.map((sample, index) => sample.web - stopped[index]!.web)
-    console.log(`the frame's animation: ${animation || "(none)"}; load average ${loadavg().map((v) => v.toFixed(1)).join(" ")} on the machine`)
-    console.log(describe("permission waiting, frame turning", turning))
-    console.log(describe("the same screen, frame still", stopped))
+    const added = (name: string, base: string) =>
+      samples.get(name)!.map((sample, index) => sample.web - samples.get(base)![index]!.web)
+    const report = (label: string, values: number[]) =>
+      `${label}: ${values.map((v) => v.toFixed(1)).join(", ")} % of a core (median ${median(values).toFixed(1)})`
+    console.log(`load average (1 min) at each round's end: ${loads.map((v) => v.toFixed(1)).join(", ")} on ${cpus().length} cores`)
+    console.log(`animating while the permission waits: ${running.join("; ") || "(nothing)"}`)
+    for (const state of STATES) console.log(describe(state.name, samples.get(state.name)!))
     console.log(describe("after the answer, no permission", answered))
-    console.log(
-      `the turning frame adds ${added.map((v) => v.toFixed(1)).join(", ")} % of a core to the web process (median ` +
-        `${median(added).toFixed(1)}; target at most 10)`,
-    )
+    console.log(report("the turning frame adds to the web process", added("frame turning", "frame still")) + "; target at most 10")
+    console.log(report("the earlier form added", added("earlier form turning", "frame still")))
+    console.log(report("the turning frame adds, with the spinner still", added("frame turning, spinner still", "frame still, spinner still")))
+    console.log(report("the turn's spinner adds", added("frame still", "frame still, spinner still")))
   } finally {
     await app.stop()
     rmSync(directory, { recursive: true, force: true })

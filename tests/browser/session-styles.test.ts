@@ -53,12 +53,23 @@ describe("sticky layers", () => {
     await scrollTo(scroller, 1600) // and far above it
     expect((await top(pending)) - box.y).toBeCloseTo(124 + 2, 0)
 
+    // The frame: a ring 5 px above the wrapper and 1.5 px around its other sides, cut out of a
+    // layer that carries the conic gradient.
     const frame = await pending.evaluate((element) => {
-      const before = getComputedStyle(element, "::before")
-      return { image: before.backgroundImage, animation: before.animationName, duration: before.animationDuration }
+      const outer = element.getBoundingClientRect()
+      const ring = element.querySelector("[data-slot=tool-permission-frame]")!
+      const box = ring.getBoundingClientRect()
+      const turn = ring.querySelector("[data-slot=tool-permission-frame-turn]")!
+      const style = getComputedStyle(turn)
+      return {
+        offsets: [outer.top - box.top, box.right - outer.right, box.bottom - outer.bottom, outer.left - box.left].map(
+          (value) => Math.round(value * 100) / 100,
+        ),
+        image: style.backgroundImage,
+      }
     })
     expect(frame.image).toContain("conic-gradient")
-    expect(frame).toMatchObject({ animation: "tool-permission-border-turn", duration: "2.5s" })
+    expect(frame.offsets).toEqual([5, 1.5, 1.5, 1.5])
   })
 })
 

@@ -303,6 +303,17 @@ describe("every main screen, light and dark", { timeout: 240_000 }, () => {
     }
     const seen = Object.fromEntries(await Promise.all(Object.keys(regions).map(async (selector) => [selector, await userSelect(selector)])))
     expect(seen).toEqual(regions)
+    // An edit row's file name and directory are drawn at its title's size.
+    const edit = await run<Record<string, string>>(
+      `const row = document.querySelector("[data-component=edit-trigger]")
+      const slots = ["message-part-title-text", "message-part-title-filename", "message-part-directory"]
+      return Object.fromEntries(slots.flatMap((slot) => {
+        const node = row.querySelector("[data-slot=" + slot + "]")
+        return node ? [[slot, getComputedStyle(node).fontSize]] : []
+      }))`,
+    )
+    expect(edit).toMatchObject({ "message-part-title-text": "14px", "message-part-title-filename": "14px" })
+    expect(new Set(Object.values(edit))).toEqual(new Set(["14px"]))
     await keep("alltools-steps")
     await run(`document.querySelector("[data-component=tool-part-wrapper][data-tool=apply_patch]").scrollIntoView({ block: "start" })`)
     await keep("alltools-steps-lower")
@@ -313,14 +324,25 @@ describe("every main screen, light and dark", { timeout: 240_000 }, () => {
     await startPrompt(id, "quick permission")
     const wrapper = `${DOCK} [data-component=tool-part-wrapper][data-permission]`
     await waitOnPage(app, `return !!document.querySelector(args[0])`, 20_000, wrapper)
-    // The frame's start angle is a registered angle that an animation turns.
-    const angles: string[] = []
+    // The frame is a 1.5 px ring 5 px above the wrapper; its gradient starts at the registered
+    // angle and the layer that carries it turns.
+    const frame = await run<{ top: number; left: number; right: number; bottom: number; angle: string }>(
+      `const wrapper = document.querySelector(args[0])
+      const outer = wrapper.getBoundingClientRect()
+      const ring = wrapper.querySelector("[data-slot=tool-permission-frame]").getBoundingClientRect()
+      const angle = getComputedStyle(wrapper.querySelector("[data-slot=tool-permission-frame-turn]")).getPropertyValue("--border-angle").trim()
+      const px = (value) => Math.round(value * 100) / 100
+      return { top: px(outer.top - ring.top), left: px(outer.left - ring.left), right: px(ring.right - outer.right), bottom: px(ring.bottom - outer.bottom), angle }`,
+      wrapper,
+    )
+    expect(frame).toEqual({ top: 5, left: 1.5, right: 1.5, bottom: 1.5, angle: "0deg" })
+    const turns: string[] = []
     for (let sample = 0; sample < 3; sample++) {
-      angles.push(await run<string>(`return getComputedStyle(document.querySelector(args[0]), "::before").getPropertyValue("--border-angle").trim()`, wrapper))
+      turns.push(await run<string>(`return getComputedStyle(document.querySelector(args[0] + " [data-slot=tool-permission-frame-turn]")).rotate`, wrapper))
       await new Promise((resolve) => setTimeout(resolve, 400))
     }
-    for (const angle of angles) expect(angle).toMatch(/^-?[\d.]+deg$/)
-    expect(new Set(angles).size).toBeGreaterThan(1)
+    for (const turn of turns) expect(turn).toMatch(/^(none|-?[\d.]+deg)$/)
+    expect(new Set(turns).size).toBeGreaterThan(1)
     await keep("dock-permission")
     await clickText(`${DOCK} [data-slot=permission-actions] button`, "Allow once")
     await idle(id)
@@ -447,5 +469,31 @@ describe("every main screen, light and dark", { timeout: 240_000 }, () => {
     await waitOnPage(app, `return !!document.querySelector("[data-component=session-mobile-tabs]")`, 10_000)
     await keep("narrow-767")
     await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
+  })
+})
+
+describe("Ctrl+Shift+S", { timeout: 120_000 }, () => {
+  // Two commands share the key; the one the page registered later holds it: a session page's
+  // "new session" over the application's colour-scheme cycle.
+  it("starts a new session on a session page and cycles the colour scheme elsewhere", async () => {
+    await newSession("Shortcut")
+    const scheme = await run<string | null>(`return localStorage.getItem("ferncast-color-scheme")`)
+    await run("document.activeElement?.blur()")
+    await press(app, "s", KEY.control, KEY.shift)
+    await waitOnPage(
+      app,
+      `return location.pathname === args[0] && !!document.querySelector("[data-component=new-session-view]")`,
+      10_000,
+      `/${segment}/session`,
+    )
+    expect(await run<string | null>(`return localStorage.getItem("ferncast-color-scheme")`)).toBe(scheme)
+
+    await goTo("/")
+    await waitOnPage(app, "return !!document.querySelector('[data-component=home]')", 20_000)
+    await run("document.activeElement?.blur()")
+    await press(app, "s", KEY.control, KEY.shift)
+    await waitOnPage(app, `return localStorage.getItem("ferncast-color-scheme") !== args[0]`, 5_000, scheme)
+    await closeToasts()
+    await setScheme("light")
   })
 })

@@ -5,6 +5,7 @@
 import { DialogProvider } from "@larkspan/ui/dialog"
 import { For, type JSX } from "solid-js"
 import { render } from "solid-js/web"
+import { PermissionFrame } from "../../../web/src/components/message/tools/permission-frame"
 import { UserMessageDisplay } from "../../../web/src/components/message/user-message"
 import "./fixture.css"
 
@@ -64,6 +65,7 @@ render(
           {filler(900, "earlier steps")}
           <div data-component="tool-part-wrapper" data-permission="" data-testid="pending" style={{ height: "80px" }}>
             <div data-component="permission-prompt">allow?</div>
+            <PermissionFrame />
           </div>
           {filler(900, "later steps")}
         </StickyTurn>

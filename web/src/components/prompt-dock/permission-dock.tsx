@@ -2,6 +2,7 @@ import { BasicTool } from "@larkspan/ui/basic-tool"
 import { Button } from "@larkspan/ui/button"
 import { For, Show } from "solid-js"
 import type { PermissionRequest, PermissionResponse } from "../../sdk"
+import { PermissionFrame } from "../message/tools/permission-frame"
 import type { Translate } from "./types"
 
 const DOOM_LOOP = "doom_loop"
@@ -52,6 +53,7 @@ export function PermissionDock(props: {
           </Button>
         </div>
       </div>
+      <PermissionFrame />
     </div>
   )
 }

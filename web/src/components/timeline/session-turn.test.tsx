@@ -6,7 +6,7 @@ import { type DirectoryStore, initialDirectoryStore } from "../../context/global
 import type { AssistantMessage, Part, UserMessage } from "../../sdk"
 import { stepParts } from "./assistant-message-item"
 import { DataProvider } from "./data"
-import { SessionTurn } from "./session-turn"
+import { RESPONSE_FADE_MS, SessionTurn } from "./session-turn"
 
 afterEach(cleanup)
 
@@ -106,6 +106,29 @@ describe("SessionTurn", () => {
     expect(q("[data-slot=session-turn-summary-title]")!.textContent).toBe("Response")
     await vi.waitFor(() => expect(q("[data-slot=session-turn-markdown]")!.textContent).toBe("All done"))
     expect(q("[aria-live=polite]")!.textContent).toBe("All done")
+  })
+
+  it("fades in a response that arrives while the turn is drawn, once, and shows one drawn finished at once", () => {
+    vi.useFakeTimers()
+    try {
+      const answered = (status: "busy" | "idle"): Partial<DirectoryStore> => ({
+        message: { [sid]: [user("msg_1"), assistant("msg_2", "msg_1")] },
+        part: { msg_1: [text("prt_0", "msg_1", "Look around")], msg_2: [text("prt_3", "msg_2", "All done")] },
+        session_status: { [sid]: { type: status } },
+      })
+      const live = mount(answered("busy"))
+      live.setStore("session_status", sid, { type: "idle" })
+      const faded = () => live.q("[data-slot=session-turn-markdown]")!.hasAttribute("data-fade")
+      expect(faded()).toBe(true)
+      vi.advanceTimersByTime(RESPONSE_FADE_MS)
+      expect(faded()).toBe(false)
+      cleanup()
+
+      const drawn = mount(answered("idle"))
+      expect(drawn.q("[data-slot=session-turn-markdown]")!.hasAttribute("data-fade")).toBe(false)
+    } finally {
+      vi.useRealTimers()
+    }
   })
 
   it("draws a shell command turn as its bash call alone, opened", () => {

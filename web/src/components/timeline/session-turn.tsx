@@ -3,7 +3,7 @@ import { Button } from "@larkspan/ui/button"
 import { useI18n } from "@larkspan/ui/context/i18n"
 import { Markdown } from "@larkspan/ui/markdown"
 import { Spinner } from "@larkspan/ui/spinner"
-import { createMemo, createSignal, For, type JSX, onCleanup, Show } from "solid-js"
+import { createEffect, createMemo, createSignal, For, type JSX, on, onCleanup, Show } from "solid-js"
 import { CopyButton } from "../message/copy-button"
 import { Message } from "../message/message"
 import { Part } from "../message/part"
@@ -12,6 +12,9 @@ import { computeStatusFromPart, retryLine } from "./conversation"
 import { useData } from "./data"
 import { createDuration, createRetrySeconds, createShownStatus } from "./turn-clock"
 import { createTurnModel } from "./turn-model"
+
+/** The response's fade: the 30th block starts after 3 s and rises for 0.4 s. */
+export const RESPONSE_FADE_MS = 3_500
 
 export interface SessionTurnProps {
   sessionID: string
@@ -58,6 +61,24 @@ export function SessionTurn(props: SessionTurnProps) {
     return part?.type === "text" ? part.text : ""
   }
   const showResponse = () => !turn.working() && !!responseText()
+
+  // The response rises into view block by block when it arrives while the turn is on the page; a
+  // finished turn drawn again (the session opened, the turn scrolled back into the window) shows
+  // it at once. The mark goes once the fade has played, so later patches of a block (its code
+  // highlighted) do not fade it again.
+  const arrivedLive = createMemo<boolean>((seen) => seen || turn.working(), false)
+  const [fading, setFading] = createSignal(false)
+  createEffect(
+    on(showResponse, (shown) => {
+      if (!shown || !arrivedLive()) return
+      setFading(true)
+      const timer = setTimeout(() => setFading(false), RESPONSE_FADE_MS)
+      onCleanup(() => {
+        clearTimeout(timer)
+        setFading(false)
+      })
+    }),
+  )
 
   const autoScroll = createAutoScroll({
     working: turn.working,
@@ -203,6 +224,7 @@ export function SessionTurn(props: SessionTurnProps) {
                             <Markdown
                               data-slot="session-turn-markdown"
                               data-diffs={turn.hasDiffs() ? "" : undefined}
+                              data-fade={fading() ? "" : undefined}
                               text={responseText()}
                               cacheKey={turn.response()?.id}
                             />

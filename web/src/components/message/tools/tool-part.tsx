@@ -10,6 +10,7 @@ import type { Message, ToolPart } from "../../../sdk"
 import { useData } from "../../timeline/data"
 import "./renderers"
 import { PermissionActions } from "./permission-actions"
+import { PermissionFrame } from "./permission-frame"
 import { QuestionPrompt } from "./question-prompt"
 import { ToolRegistry, type ToolStatus } from "./registry"
 import { createDelayedMatch } from "./request-match"
@@ -105,6 +106,9 @@ export function ToolPartDisplay(props: ToolPartDisplayProps) {
       </Show>
       <Show when={permissionShown() && permission()}>{(request) => <PermissionActions request={request()} />}</Show>
       <Show when={questionShown() && question()}>{(request) => <QuestionPrompt request={request()} />}</Show>
+      <Show when={permissionShown()}>
+        <PermissionFrame />
+      </Show>
     </div>
   )
 }
