@@ -107,6 +107,20 @@ describe("a person's journey through the application", () => {
   const idle = (id: string, timeoutMs = 60_000) =>
     waitOnPage(app, `return (window.__LARKSPAN_SYNC__.directory(args[0]).session_status[args[1]]?.type ?? "idle") === "idle"`, timeoutMs, project, id)
 
+  /** Clicks once nothing covers the element's middle (dialogs and toasts animate in and out). */
+  async function clickWhenClear(selector: string) {
+    await waitOnPage(
+      app,
+      `const element = document.querySelector(args[0]); if (!element) return false
+      const box = element.getBoundingClientRect()
+      const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2)
+      return !!top && (top === element || element.contains(top))`,
+      10_000,
+      selector,
+    )
+    await click(app, selector)
+  }
+
   /** Puts a picture on the system clipboard as another program would, and pastes it. */
   async function pastePicture() {
     const file = join(root, "picture.png")
@@ -343,10 +357,10 @@ describe("a person's journey through the application", () => {
     const lightBackground = await background()
     await press(app, ",", KEY.control)
     await waitOnPage(app, `return !!document.querySelector("[data-component=dialog-settings]")`, 10_000)
-    await click(app, "[data-action=settings-language]")
+    await clickWhenClear("[data-action=settings-language]")
     await clickText(app, "[role=option]", "हिन्दी")
     await waitOnPage(app, `return document.documentElement.lang === "hi"`, 10_000)
-    await click(app, "[data-action=settings-color-scheme]")
+    await clickWhenClear("[data-action=settings-color-scheme]")
     await clickText(app, "[role=option]", hindi["theme.scheme.dark"]!)
     await waitOnPage(app, `return document.documentElement.dataset.colorScheme === "dark"`, 10_000)
     await shot(app, "7-settings-hindi-dark")
@@ -419,9 +433,16 @@ describe("a person's journey through the application", () => {
     const created = await serverCall<{ id: string }>(app, "POST", "/session", project, { title: "Interrupted" })
     sessions.killed = created.id
     await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, `/${segment}/session/${created.id}`)
+    await atSession(created.id)
+    await waitOnPage(app, `return !!document.querySelector(args[0])`, 15_000, EDITOR)
     await app.session.execute(`document.querySelector(args[0]).focus()`, EDITOR)
-    await typeText(app, "slow stream 4" + KEY.enter)
-    await waitOnPage(app, `return (document.querySelectorAll("[data-message-id]")[1]?.innerText.length ?? 0) > 40`, 30_000)
+    await typeText(app, "quick slow stream 4" + KEY.enter)
+    // Some of the answer is on screen when the application is killed.
+    const streamed = `const store = window.__LARKSPAN_SYNC__.directory(args[0])
+      const answer = (store.message[args[1]] ?? []).find((message) => message.role === "assistant")
+      const text = (answer ? store.part[answer.id] ?? [] : []).filter((part) => part.type === "text").map((part) => part.text).join("")
+      return text.length > 40 && document.querySelector("[data-message-id]")?.innerText.includes(text.slice(0, 30)) ? text : null`
+    await waitOnPage(app, streamed, 30_000, project, created.id)
     const server = serverPid()!
     const shell = findProcess("larkspan", `HOME=${home}`)!
     process.kill(shell, "SIGKILL")
@@ -434,7 +455,8 @@ describe("a person's journey through the application", () => {
     await atSession(created.id)
     const answer = await waitOnPage<MessageWithParts | null>(
       app,
-      `const store = window.__LARKSPAN_SYNC__.directory(args[0])
+      `const store = window.__LARKSPAN_SYNC__?.directory(args[0])
+      if (!store) return null
       const id = (store.message[args[1]] ?? []).find((message) => message.role === "assistant")?.id
       return id ? { info: (store.message[args[1]] ?? []).find((message) => message.id === id), parts: store.part[id] ?? [] } : null`,
       20_000,
@@ -442,9 +464,9 @@ describe("a person's journey through the application", () => {
       created.id,
     )
     expect(answer!.info).toMatchObject({ error: { name: "MessageAbortedError" } })
-    const partial = answer!.parts.map((part) => (part as { text?: string }).text ?? "").join("")
+    const partial = answer!.parts.filter((part) => part.type === "text").map((part) => (part as { text: string }).text).join("")
     expect(partial.length).toBeGreaterThan(40)
-    await waitOnPage(app, `return (document.querySelectorAll("[data-message-id]")[1]?.innerText.length ?? 0) > 40`, 20_000)
+    await waitOnPage(app, `return document.querySelector("[data-message-id]")?.innerText.includes(args[0])`, 20_000, partial.slice(0, 30))
     // Every store is still there, none set aside as damaged, and no temporary file is left.
     const after = stores()
     expect(after.filter((name) => /\.tmp-|corrupt|\.bak/.test(name))).toEqual([])
