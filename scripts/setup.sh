@@ -31,8 +31,6 @@ fi
 # The attachment test's other program: a small GTK window that owns the clipboard and starts drags.
 if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(python3-gi gir1.2-gtk-3.0); fi
 
-# The journey test puts a picture on the system clipboard as another program would.
-if [ -n "${LARKSPAN_TEST_PACKAGES:-}" ]; then APT_PACKAGES+=(xclip); fi
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 

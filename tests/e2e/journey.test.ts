@@ -17,6 +17,8 @@ import { dict as english } from "../../web/src/i18n/en"
 import { appDataDir, findProcess, freePort, isAlive, launchApp, pressWithControl, repoRoot, type RunningApp, screenshot, waitOnPage } from "./harness"
 import { click, clickText, drag, KEY, press, typeText } from "./input"
 import { serverCall } from "./page-server"
+import { startOtherProgram } from "./support/other-program"
+import { png } from "./support/png"
 
 const EDITOR = "[data-component=prompt-input]"
 const POPOVER = "[data-component=prompt-popover]"
@@ -26,11 +28,8 @@ const REVIEW_TOGGLE = "#ferncast-titlebar-right [aria-controls=review-panel]"
 const TERMINAL_SCREEN = "#terminal-panel [data-component=terminal] .xterm-rows"
 const NOTES = "larkspan-notes.md"
 
-// A 2×2 red PNG: what a person copies from an image viewer.
-const PICTURE = Buffer.from(
-  "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==",
-  "base64",
-)
+// A 2×2 picture: what a person copies from an image viewer.
+const PICTURE = png(2, 2)
 
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
 
@@ -125,15 +124,16 @@ describe("a person's journey through the application", () => {
   async function pastePicture() {
     const file = join(root, "picture.png")
     writeFileSync(file, PICTURE)
-    // xclip stays to serve the selection until another program takes it.
-    const owner = spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", file], { stdio: "ignore", detached: true })
-    owner.unref()
-    await pause(300)
-    await press(app, "v", KEY.control)
-    await waitOnPage(app, `return !!document.querySelector("[data-component=prompt-image-attachments] [data-slot=prompt-attachment]")`, 10_000).catch(async (error) => {
-      await shot(app, "paste-missing")
-      throw error
-    })
+    const owner = await startOtherProgram("clipboard-image", file)
+    try {
+      await press(app, "v", KEY.control)
+      await waitOnPage(app, `return !!document.querySelector("[data-component=prompt-image-attachments] [data-slot=prompt-attachment]")`, 10_000).catch(async (error) => {
+        await shot(app, "paste-missing")
+        throw error
+      })
+    } finally {
+      owner.end()
+    }
   }
 
   // The steps build on each other: after one fails, the rest are skipped rather than failed.

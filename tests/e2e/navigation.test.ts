@@ -25,7 +25,8 @@ const request = <T>(method: string, path: string, body?: unknown) => pageRequest
 /** Runs a command from the palette, as a person would: its keys, the title, Enter. */
 async function runFromPalette(title: string) {
   await press(app, "p", KEY.control, KEY.shift)
-  await waitOnPage(app, "return document.querySelector('[data-component=dialog] input') !== null", 10_000)
+  // The palette's code loads on its first opening, which takes a while on a busy two-core machine.
+  await waitOnPage(app, "return document.querySelector('[data-component=dialog] input') !== null", 30_000)
   await typeText(app, title)
   await waitOnPage(
     app,

@@ -4,7 +4,6 @@
 // the caret, and the unsent draft keeps its attachment across a restart (in a store file of its
 // own, apart from the draft's text).
 
-import { type ChildProcess, spawn } from "node:child_process"
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
@@ -13,11 +12,11 @@ import type { Session } from "../../web/src/sdk"
 import { appDataDir, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
 import { click, KEY, press, typeText } from "./input"
 import { pageResponse } from "./page-server"
+import { type OtherProgram, startOtherProgram } from "./support/other-program"
 import { png } from "./support/png"
 
 const EDITOR = "[data-component=prompt-input]"
 const TILES = "[data-slot=prompt-attachment]"
-const OTHER_PROGRAM = join(import.meta.dirname, "support", "other-program.py")
 
 let app: RunningApp
 let url = ""
@@ -26,7 +25,7 @@ let home = ""
 let root = ""
 let directory = ""
 let segment = ""
-let other: ChildProcess | undefined
+let other: OtherProgram | undefined
 
 const pageRequest = <T>(method: string, path: string, body?: unknown) =>
   pageResponse<T>(app, { url, password, directory }, method, path, body)
@@ -49,34 +48,12 @@ async function openSession(id: string) {
   await waitOnPage(app, `return document.activeElement?.matches(args[0])`, 5_000, EDITOR)
 }
 
-/** Starts the other program and waits until it owns the clipboard or shows its window. */
-function startOther(...args: string[]): Promise<void> {
-  const child = spawn("/usr/bin/python3", [OTHER_PROGRAM, ...args], { stdio: ["pipe", "pipe", "pipe"] })
-  other = child
-  let output = ""
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`the other program did not start within 15 s\n${output}`)), 15_000)
-    const seen = (chunk: Buffer) => {
-      output += chunk
-      if (/^ready$/m.test(output)) {
-        clearTimeout(timer)
-        resolve()
-      }
-    }
-    child.stdout!.on("data", seen)
-    child.stderr!.on("data", (chunk: Buffer) => (output += chunk))
-    child.on("exit", (code) => {
-      clearTimeout(timer)
-      reject(new Error(`the other program ended with ${code}\n${output}`))
-    })
-  })
+async function startOther(...args: string[]): Promise<void> {
+  other = await startOtherProgram(...args)
 }
 
 function endOther() {
-  if (!other) return
-  other.removeAllListeners("exit")
-  other.stdin?.end()
-  other.kill("SIGTERM")
+  other?.end()
   other = undefined
 }
 
