@@ -4,7 +4,7 @@
 import { createMemoryHistory, MemoryRouter, Route } from "@solidjs/router"
 import { cleanup, fireEvent, render, waitFor } from "@solidjs/testing-library"
 import type { JSX } from "solid-js"
-import { afterEach, describe, expect, it } from "vitest"
+import { afterEach, describe, expect, it, vi } from "vitest"
 import { type FileValue, FileProvider, useFile } from "../../context/file"
 import { GlobalSDKProvider } from "../../context/global-sdk"
 import { BASE_URL, fakeServer, json } from "../../context/global-sync/server.fake"
@@ -160,6 +160,51 @@ describe("FileTree", () => {
     })
     sdk().event.emit("file.watcher.updated", { type: "file.watcher.updated", properties: { file: `${DIR}/added.md`, event: "add" } })
     await waitFor(() => expect(row("added.md")).toBeTruthy())
+  })
+
+  it("shares one tooltip among the rows: shown after 2 s of hovering, gone when the pointer leaves or the tree scrolls", async () => {
+    const { row, scroller } = mount(listing())
+    await waitFor(() => expect(row("src")).toBeTruthy())
+    fireEvent.click(row("src")!)
+    await waitFor(() => expect(row("src/new.ts")).toBeTruthy())
+    const tooltips = () => [...document.querySelectorAll<HTMLElement>("[role=tooltip]")]
+    const hover = (path: string) => {
+      fireEvent.pointerOver(row(path)!.querySelector("[data-slot=file-tree-name]")!)
+      vi.advanceTimersByTime(2_000)
+    }
+    vi.useFakeTimers()
+    try {
+      // The tooltip's text per row: the parent folder, the name, the kind of change, "Ignored" for an ignored folder.
+      const cases: [string, string][] = [
+        ["src/new.ts", "src/new.ts• Additions"],
+        ["src/old.ts", "src/old.ts"],
+        ["dist", "dist• Ignored"],
+        ["README.md", "README.md"],
+      ]
+      for (const [path, text] of cases) {
+        hover(path)
+        expect(tooltips().map((tip) => tip.textContent)).toEqual([text])
+        expect(row(path)!.getAttribute("aria-describedby")).toBe(tooltips()[0]!.id)
+      }
+
+      fireEvent.pointerOut(row("README.md")!, { relatedTarget: document.body })
+      expect(tooltips()).toEqual([])
+      expect(row("README.md")!.hasAttribute("aria-describedby")).toBe(false)
+
+      fireEvent.pointerOver(row("src/old.ts")!)
+      vi.advanceTimersByTime(1_999)
+      expect(tooltips()).toEqual([])
+      vi.advanceTimersByTime(1)
+      expect(tooltips()).toHaveLength(1)
+      fireEvent.scroll(scroller())
+      expect(tooltips()).toEqual([])
+      // The press of a row hides its tooltip as well.
+      hover("src/new.ts")
+      fireEvent.pointerDown(row("src/new.ts")!)
+      expect(tooltips()).toEqual([])
+    } finally {
+      vi.useRealTimers()
+    }
   })
 
   it("opens and closes a folder from the keyboard", async () => {

@@ -2,19 +2,19 @@
 // change marked on changed files and their folders. Files open by a click and can be dragged
 // into the prompt. The open folders' entries form one flat list of which only the rows in the
 // scroll area's view (plus a margin) are drawn, so a folder of thousands of entries costs a few
-// dozen rows.
+// dozen rows; the rows share one tooltip.
 
 import { warmWorkerPool } from "@larkspan/ui/code"
 import { FileIcon } from "@larkspan/ui/file-icon"
 import { Icon } from "@larkspan/ui/icon"
-import { Tooltip } from "@larkspan/ui/tooltip"
-import { type Accessor, createEffect, createMemo, createSignal, For, type JSX, onCleanup, onMount, Show } from "solid-js"
+import { type Accessor, createEffect, createMemo, createSignal, For, onCleanup, onMount, Show } from "solid-js"
 import { useFile } from "../../context/file"
 import { FILE_TREE_DRAG_TYPE } from "../prompt/attachments"
 import type { FileNode } from "../../sdk"
-import { badge, type ChangeKind, computeMarks, dragData, indent, KIND_COLOR, nameColor, parentLabel } from "./tree-model"
+import { badge, type ChangeKind, computeMarks, dragData, indent, KIND_COLOR, nameColor } from "./tree-model"
 import { type FlatTree, flattenTree, type TreeRow, type TreeViewport, visibleRows } from "./tree-rows"
 import { scrollParent } from "./scroll-parent"
+import { createTreeTooltip } from "./tree-tooltip"
 
 export interface FileTreeProps {
   path: string
@@ -24,9 +24,6 @@ export interface FileTreeProps {
   onFileClick?: (node: FileNode) => void
 }
 
-const TOOLTIP_DELAY_MS = 2000
-// The tooltip's texts are fixed English.
-const KIND_LABEL: Record<ChangeKind, string> = { add: "Additions", del: "Deletions", mix: "Modifications" }
 /** A row is 24 pixels high with 2 pixels below it. */
 const ROW_HEIGHT = 24
 const ROW_PITCH = ROW_HEIGHT + 2
@@ -53,6 +50,8 @@ export function FileTree(props: FileTreeProps) {
       if (!state?.loaded && !state?.loading && !state?.error) void file.tree.list(dir)
     }
   })
+
+  const tooltip = createTreeTooltip({ node: (path) => file.tree.node(path), kind: (path) => props.kinds?.get(path) })
 
   let element!: HTMLDivElement
   const [viewport, setViewport] = createSignal<TreeViewport>({ scrollTop: 0, viewportHeight: 0, offset: 0 }, {
@@ -84,7 +83,10 @@ export function FileTree(props: FileTreeProps) {
     }
     measure(true)
     if (!scroller) return
-    const onScroll = () => measure(false)
+    const onScroll = () => {
+      tooltip.hide()
+      measure(false)
+    }
     scroller.addEventListener("scroll", onScroll, { passive: true })
     onCleanup(() => scroller.removeEventListener("scroll", onScroll))
     if (typeof ResizeObserver === "undefined") return
@@ -107,6 +109,7 @@ export function FileTree(props: FileTreeProps) {
         data-slot="file-tree-rows"
         class="flex flex-col gap-0.5"
         style={{ transform: `translateY(${range().start * ROW_PITCH}px)` }}
+        {...tooltip.handlers}
       >
         <For each={drawn()}>
           {(path) => {
@@ -125,6 +128,7 @@ export function FileTree(props: FileTreeProps) {
                     depths={flat().depths}
                     kinds={props.kinds}
                     marks={marks()}
+                    describedBy={tooltip.describes(path) ? tooltip.id : undefined}
                     onFileClick={props.onFileClick}
                   />
                 )}
@@ -133,6 +137,7 @@ export function FileTree(props: FileTreeProps) {
           }}
         </For>
       </div>
+      {tooltip.view()}
     </div>
   )
 }
@@ -144,6 +149,8 @@ interface TreeItemProps {
   depths: ReadonlyMap<string, number>
   kinds: ReadonlyMap<string, ChangeKind> | undefined
   marks: Set<string> | undefined
+  /** The shared tooltip's id while it describes this row. */
+  describedBy: string | undefined
   onFileClick?: (node: FileNode) => void
 }
 
@@ -179,6 +186,7 @@ function TreeItem(props: TreeItemProps) {
             level={props.row().level}
             kind={props.kinds?.get(node().path)}
             marks={props.marks}
+            describedBy={props.describedBy}
             onClick={() => props.onFileClick?.(node())}
           />
         </div>
@@ -192,6 +200,7 @@ interface NodeRowProps {
   level: number
   kind: ChangeKind | undefined
   marks: Set<string> | undefined
+  describedBy: string | undefined
   onClick?: () => void
 }
 
@@ -222,23 +231,6 @@ function NodeRow(props: NodeRowProps) {
     transfer.setDragImage(image, 0, 12)
     setTimeout(() => image.remove(), 0)
   }
-
-  const tooltip = (): JSX.Element => (
-    <span data-slot="file-tree-tooltip" class="flex max-w-[480px] items-center gap-1 text-xs">
-      <Show when={parentLabel(props.node.path)}>
-        {(parent) => (
-          <span class="min-w-0 truncate text-(--text-weak)" dir="rtl">
-            <bdi>{parent()}</bdi>
-          </span>
-        )}
-      </Show>
-      <span class="shrink-0">{props.node.name}</span>
-      <Show when={props.kind}>{(kind) => <span class="shrink-0">• {KIND_LABEL[kind()]}</span>}</Show>
-      <Show when={!isFile() && props.node.ignored}>
-        <span class="shrink-0">• Ignored</span>
-      </Show>
-    </span>
-  )
 
   const contents = () => (
     <>
@@ -281,46 +273,46 @@ function NodeRow(props: NodeRowProps) {
     "flex h-6 w-full items-center gap-1 rounded-md pr-1 text-sm hover:bg-(--surface-raised-base-hover) active:bg-(--surface-raised-base-active)"
 
   return (
-    <Tooltip value={tooltip()} placement="bottom-start" openDelay={TOOLTIP_DELAY_MS} contentClass="max-w-[480px]">
-      <Show
-        when={isFile()}
-        fallback={
-          <div
-            data-slot="file-tree-node"
-            data-type="directory"
-            data-path={props.node.path}
-            class={rowClass}
-            role="button"
-            tabIndex={0}
-            aria-expanded={expanded()}
-            style={{ "padding-left": `${indent(props.level, "directory")}px` }}
-            draggable={true}
-            onDragStart={onDragStart}
-            onClick={toggle}
-            onKeyDown={(event) => {
-              if (event.key !== "Enter" && event.key !== " ") return
-              event.preventDefault()
-              toggle()
-            }}
-          >
-            {contents()}
-          </div>
-        }
-      >
-        <button
-          type="button"
+    <Show
+      when={isFile()}
+      fallback={
+        <div
           data-slot="file-tree-node"
-          data-type="file"
+          data-type="directory"
           data-path={props.node.path}
           class={rowClass}
-          style={{ "padding-left": `${indent(props.level, "file")}px` }}
+          role="button"
+          tabIndex={0}
+          aria-expanded={expanded()}
+          aria-describedby={props.describedBy}
+          style={{ "padding-left": `${indent(props.level, "directory")}px` }}
           draggable={true}
           onDragStart={onDragStart}
-          onClick={() => props.onClick?.()}
+          onClick={toggle}
+          onKeyDown={(event) => {
+            if (event.key !== "Enter" && event.key !== " ") return
+            event.preventDefault()
+            toggle()
+          }}
         >
           {contents()}
-        </button>
-      </Show>
-    </Tooltip>
+        </div>
+      }
+    >
+      <button
+        type="button"
+        data-slot="file-tree-node"
+        data-type="file"
+        data-path={props.node.path}
+        class={rowClass}
+        aria-describedby={props.describedBy}
+        style={{ "padding-left": `${indent(props.level, "file")}px` }}
+        draggable={true}
+        onDragStart={onDragStart}
+        onClick={() => props.onClick?.()}
+      >
+        {contents()}
+      </button>
+    </Show>
   )
 }
