@@ -98,6 +98,32 @@ describe("the palette", () => {
   })
 })
 
+describe("the palette while the file search answers", () => {
+  it("shows what it has at once, stays busy until the answer, and drops an older query's late answer", async () => {
+    await call("registerPalette")
+    await page.keyboard.press("Control+Shift+P")
+    const palette = page.locator("[data-component=dialog-select-file]")
+    const scroll = palette.locator("[data-slot=list-scroll]")
+    await palette.locator("[data-slot=list-search-input]").waitFor()
+    // The answers go out in this order: the newer query's first, then the held older one's.
+    await call("holdFileSearch", [["src/newer-one.ts"], ["src/older-one.ts"]])
+    await page.keyboard.type("r")
+    // "Run the fixture" matches at once, while the held search keeps the list busy.
+    await palette.locator('[data-key="command:fixture.run"]').waitFor()
+    expect(await scroll.getAttribute("aria-busy")).toBe("true")
+
+    await page.keyboard.type("o")
+    await palette.locator('[data-key="file:src/newer-one.ts"]').waitFor()
+    await expect.poll(() => scroll.getAttribute("aria-busy")).toBe(null)
+    await call("releaseFileSearch")
+    await page.waitForTimeout(100)
+    expect(await palette.locator('[data-key^="file:"]').evaluateAll((rows) => rows.map((row) => row.getAttribute("data-key")))).toEqual([
+      "file:src/newer-one.ts",
+    ])
+    expect(await scroll.getAttribute("aria-busy")).toBe(null)
+  })
+})
+
 describe("the palette with hundreds of matches", () => {
   /** The drawn rows, the scroll area and the active row, as the page shows them. */
   const state = () =>

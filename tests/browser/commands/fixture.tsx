@@ -39,6 +39,12 @@ declare global {
       suspended(): boolean
       /** Fills the registry and the server for the palette benchmark: commands, files and sessions. */
       loadBench(commands: number, files: number, sessions: number): void
+      /**
+       * The file search answers these lists in the order its answers go out, and holds the next
+       * request until `releaseFileSearch`.
+       */
+      holdFileSearch(answers: string[][]): void
+      releaseFileSearch(): void
     }
   }
 }
@@ -51,6 +57,7 @@ const previews: string[] = []
 const [keybindsShown, setKeybindsShown] = createSignal(false)
 
 let stopping: ((event: KeyboardEvent) => void) | undefined
+let heldSearch: { release: () => void } | undefined
 
 function Probe() {
   const command = useCommand()
@@ -134,6 +141,12 @@ function Probe() {
       setBenchCommands(commands)
       setPalette(true)
     },
+    holdFileSearch(answers) {
+      const queue = [...answers]
+      backend.on("GET /find/file", () => queue.shift() ?? [])
+      heldSearch = backend.hold("GET /find/file")
+    },
+    releaseFileSearch: () => heldSearch?.release(),
   }
   return (
     <>

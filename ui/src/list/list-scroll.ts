@@ -22,12 +22,16 @@ export function centreRow(scroll: HTMLElement, row: HTMLElement) {
   scroll.scrollTop = centredOffset(rowTop, row.offsetHeight, scroll.clientHeight, scroll.scrollHeight)
 }
 
-/** Marks the group headers that sit at the top of a scrolled area. */
-export function markStuckHeaders(scroll: HTMLElement) {
-  const top = scroll.getBoundingClientRect().top
-  const scrolled = scroll.scrollTop > 0
-  for (const header of scroll.querySelectorAll<HTMLElement>('[data-slot="list-header"]')) {
-    const stuck = scrolled && header.getBoundingClientRect().top - top <= 1
-    header.toggleAttribute("data-stuck", stuck)
+/**
+ * Marks the group headers that sit at the top of a scrolled area. Unscrolled, none is stuck, and
+ * nothing is measured.
+ */
+export function markStuckHeaders(scroll: HTMLElement, scrolled: boolean) {
+  const headers = scroll.querySelectorAll<HTMLElement>('[data-slot="list-header"]')
+  if (!scrolled) {
+    for (const header of headers) header.removeAttribute("data-stuck")
+    return
   }
+  const top = scroll.getBoundingClientRect().top
+  for (const header of headers) header.toggleAttribute("data-stuck", header.getBoundingClientRect().top - top <= 1)
 }

@@ -1,4 +1,5 @@
 import {
+  batch,
   type ComponentProps,
   createEffect,
   createMemo,
@@ -55,6 +56,8 @@ export interface ListProps<T>
    * one height; groups and their headers are always drawn.
    */
   virtual?: boolean
+  /** More items are on their way (a caller that gathers its items itself): the list shows itself busy. */
+  busy?: boolean
 }
 
 const NAVIGATION_WITH_SEARCH = new Set(["ArrowDown", "ArrowUp"])
@@ -86,6 +89,7 @@ export function List<T>(props: ListProps<T>) {
     "ref",
     "onKeyDown",
     "virtual",
+    "busy",
   ])
   const list = useFilteredList<T>(local)
   const [shown, setShown] = createSignal("")
@@ -122,6 +126,16 @@ export function List<T>(props: ListProps<T>) {
     if (!same) setMetrics(next)
   }
   const followScroll = (element: HTMLElement) => updateMetrics({ scrollTop: element.scrollTop })
+  // The scroll offset as the last scroll event left it. Reading or writing the element's own
+  // forces a layout in the middle of an update; a list already at the top (the common case
+  // while a query is typed) needs neither.
+  let knownScrollTop = 0
+  const toTop = (element: HTMLElement) => {
+    if (local.virtual) updateMetrics({ scrollTop: 0 })
+    if (knownScrollTop === 0) return
+    knownScrollTop = 0
+    element.scrollTop = 0
+  }
   /** Reads the rows' pitch, the headers' height and the view's height from the page. */
   const measure = (element: HTMLElement) => {
     const change: Partial<WindowMetrics> = { viewportHeight: element.clientHeight }
@@ -145,6 +159,7 @@ export function List<T>(props: ListProps<T>) {
     if (!local.virtual) {
       const row = findRow(element, key)
       if (row) centreRow(element, row)
+      knownScrollTop = element.scrollTop
       return
     }
     const place = places().get(key)
@@ -154,14 +169,19 @@ export function List<T>(props: ListProps<T>) {
     const top = rowTop(shapes(), sizes, place.group, place.row)
     element.scrollTop = centredOffset(top, sizes.rowHeight, element.clientHeight, element.scrollHeight)
     followScroll(element)
+    knownScrollTop = element.scrollTop
   }
   const select = (item: T) => local.onSelect?.(item)
 
-  const applyFilter = (text: string) => {
-    setShown(text)
-    list.onInput(text)
-    local.onFilter?.(text)
-  }
+  // One pass for the new text: a caller whose items follow the filter changes them in the same
+  // batch, so the items are matched once per key rather than against the old items first.
+  const applyFilter = (text: string) =>
+    batch(() => {
+      setShown(text)
+      list.onInput(text)
+      local.onFilter?.(text)
+    })
+  const busy = () => list.loading() || !!local.busy
 
   const onKeyDown = (event: KeyboardEvent) => {
     setMouseMode(false)
@@ -202,9 +222,7 @@ export function List<T>(props: ListProps<T>) {
       list.filter,
       () => {
         const element = scroll()
-        if (!element) return
-        element.scrollTop = 0
-        if (local.virtual) followScroll(element)
+        if (element) toTop(element)
       },
       { defer: true },
     ),
@@ -229,8 +247,7 @@ export function List<T>(props: ListProps<T>) {
       if (!element || key === undefined || untrack(mouseMode)) return
       const first = list.flat()[0]
       if (first !== undefined && key === local.key(first)) {
-        element.scrollTop = 0
-        if (local.virtual) followScroll(element)
+        toTop(element)
         return
       }
       centreKey(element, key)
@@ -262,8 +279,11 @@ export function List<T>(props: ListProps<T>) {
     const element = scroll()
     if (!element) return
     list.grouped()
-    markStuckHeaders(element)
-    const onScroll = () => markStuckHeaders(element)
+    markStuckHeaders(element, knownScrollTop > 0)
+    const onScroll = () => {
+      knownScrollTop = element.scrollTop
+      markStuckHeaders(element, knownScrollTop > 0)
+    }
     element.addEventListener("scroll", onScroll, { passive: true })
     onCleanup(() => element.removeEventListener("scroll", onScroll))
   })
@@ -344,12 +364,12 @@ export function List<T>(props: ListProps<T>) {
           />
         )}
       </Show>
-      <div ref={setScroll} data-slot="list-scroll" aria-busy={list.loading() ? "true" : undefined}>
+      <div ref={setScroll} data-slot="list-scroll" aria-busy={busy() ? "true" : undefined}>
         <Show
           when={hasRows()}
           fallback={
             <ListEmpty
-              loading={list.loading()}
+              loading={busy()}
               filter={list.filter()}
               loadingMessage={local.loadingMessage}
               emptyMessage={local.emptyMessage}

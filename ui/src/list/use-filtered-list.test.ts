@@ -116,6 +116,27 @@ describe("useFilteredList: the active item after a change", () => {
     expect(list.active()).toBe("apple")
   })
 
+  it("keeps a row moved to when more items arrive for the same filter, and takes the new best match otherwise", () => {
+    const [items, setItems] = createSignal(["banana", "cherry"])
+    const list = engine({ items: () => items(), key: (x) => x })
+    list.onInput("an")
+    expect(list.active()).toBe("banana")
+    // Untouched, the active row follows the best match of the new items.
+    setItems(["an", "banana", "cherry"])
+    expect(list.active()).toBe("an")
+    // Moved to, it stays while it is listed; gone, the best match is active again.
+    list.onKeyDown(press("ArrowDown"))
+    expect(list.active()).toBe("banana")
+    setItems(["an", "banana", "mango"])
+    expect(list.active()).toBe("banana")
+    setItems(["an", "mango"])
+    expect(list.active()).toBe("an")
+    // A new filter starts at its best match even after a move.
+    list.onKeyDown(press("ArrowDown"))
+    list.onInput("man")
+    expect(list.active()).toBe("mango")
+  })
+
   it("resets to none after each change under noInitialSelection", () => {
     const list = engine({ items: fruits, key: (x) => x, noInitialSelection: true })
     list.setActive("banana")

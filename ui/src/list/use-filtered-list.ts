@@ -53,7 +53,13 @@ export function useFilteredList<T>(options: FilteredListOptions<T>): FilteredLis
   const [loaded, setLoaded] = createSignal<Loaded<T>>({ items: [], filter: "" })
   const [loading, setLoading] = createSignal(false)
   const [generation, setGeneration] = createSignal(0)
-  const [active, setActive] = createSignal<string | undefined>()
+  const [active, setActiveKey] = createSignal<string | undefined>()
+  // Whether a person moved the active row since the last reset.
+  let moved = false
+  const setActive = (key: string | undefined) => {
+    moved = true
+    setActiveKey(key)
+  }
 
   // Matching apart from grouping: a grouping that changes with the caller's state (while new
   // items are still on their way, say) regroups the matches without searching again.
@@ -70,20 +76,28 @@ export function useFilteredList<T>(options: FilteredListOptions<T>): FilteredLis
   }
 
   const firstKey = () => (options.noInitialSelection ? undefined : keys()[0])
-  const reset = () => setActive(firstKey())
+  const reset = () => {
+    moved = false
+    setActiveKey(firstKey())
+  }
 
   let arrived = false
   const arrive = (items: readonly T[] | undefined, text: string) => {
+    const sameFilter = arrived && untrack(loaded).filter === text
     batch(() => {
       setLoading(false)
       setLoaded({ items: items ?? [], filter: text })
     })
     untrack(() => {
+      // Items that change under the same filter (a late part arriving) keep the row a person
+      // moved to while it is still listed; otherwise the best match is active again.
+      const kept = active()
+      if (sameFilter && moved && kept !== undefined && keys().includes(kept)) return
       if (arrived) return reset()
       arrived = true
       const current = options.current
-      if (options.noInitialSelection) setActive(undefined)
-      else setActive(current !== undefined ? options.key(current) : keys()[0])
+      if (options.noInitialSelection) setActiveKey(undefined)
+      else setActiveKey(current !== undefined ? options.key(current) : keys()[0])
     })
   }
 

@@ -7,7 +7,7 @@ import { Icon } from "@larkspan/ui/icon"
 import { Keybind } from "@larkspan/ui/keybind"
 import { List } from "@larkspan/ui/list"
 import { useNavigate, useParams } from "@solidjs/router"
-import { createMemo, createSignal, Match, onCleanup, Show, Switch } from "solid-js"
+import { batch, createEffect, createMemo, createSignal, Match, on, onCleanup, Show, Switch, untrack } from "solid-js"
 import { useCommand } from "../../context/command"
 import { formatKeybind } from "../../context/keybind"
 import { useGlobalSDK } from "../../context/global-sdk"
@@ -78,47 +78,82 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
   const top = () => topFiles(files.tree.children("")).map(fileOf)
 
   // Sessions are fetched once per opening, at the first query, and reused until the dialog closes.
-  let sessions: Promise<SessionItem[]> | undefined
+  const [sessions, setSessions] = createSignal<SessionItem[]>()
+  let sessionsRequested = false
   const loadSessions = () => {
-    sessions ??= (() => {
-      const current = directory()
-      const owner = project()
-      const home = sync.data.path.home || undefined
-      const label = (dir: string) =>
-        directoryLabel(dir, owner, sync.child(dir, { bootstrap: false })[0].vcs?.branch, home, {
-          local: language.t("workspace.type.local"),
-          sandbox: language.t("workspace.type.sandbox"),
-        })
-      return searchSessions(
-        sessionDirectories(owner, current),
-        async (dir) => (await globalSDK.client.session.list({ directory: dir, roots: true })).data,
-        label,
-        language.t("command.session.new"),
-        language.t("command.category.session"),
-      )
-    })()
-    return sessions
+    if (sessionsRequested) return
+    sessionsRequested = true
+    const current = directory()
+    const owner = project()
+    const home = sync.data.path.home || undefined
+    const label = (dir: string) =>
+      directoryLabel(dir, owner, sync.child(dir, { bootstrap: false })[0].vcs?.branch, home, {
+        local: language.t("workspace.type.local"),
+        sandbox: language.t("workspace.type.sandbox"),
+      })
+    void searchSessions(
+      sessionDirectories(owner, current),
+      async (dir) => (await globalSDK.client.session.list({ directory: dir, roots: true })).data,
+      label,
+      language.t("command.session.new"),
+      language.t("command.category.session"),
+    ).then(setSessions, () => setSessions([]))
   }
 
-  async function items(filter: string): Promise<PaletteItem[]> {
-    const text = filter.trim()
-    if (!text && filesOnly()) {
-      if (recent().length === 0 && top().length === 0 && !files.tree.state("")?.loaded) await files.tree.list("")
-      return uniqueItems([...recent(), ...top()])
-    }
+  // The server's files for the newest query answered. While a newer query's answer is on its
+  // way, the list already shows what it has (commands, sessions and these files) matched against
+  // the new text, so a key press is drawn without waiting for the server; the answer then
+  // replaces the files, and the list is busy until it has.
+  // Items are kept per path, so an answer with the same files is the same list: it changes nothing.
+  const [found, setFound] = createSignal<FileItem[]>([], {
+    equals: (a, b) => a.length === b.length && a.every((item, index) => item === b[index]),
+  })
+  const [searching, setSearching] = createSignal(false)
+  let search = 0
+  createEffect(
+    on(query, (raw) => {
+      const text = raw.trim()
+      const id = ++search
+      if (!text) {
+        setSearching(false)
+        return
+      }
+      if (!filesOnly()) loadSessions()
+      setSearching(true)
+      void files.searchFiles(text).then((paths) => {
+        if (id !== search) return
+        batch(() => {
+          setFound(paths.map(fileOf))
+          setSearching(false)
+        })
+      })
+    }),
+  )
+
+  // Files only, with nothing typed: the recent and top files, once the root is listed.
+  createEffect(() => {
+    if (filesOnly() && !query().trim() && untrack(() => recent().length === 0 && top().length === 0 && !files.tree.state("")?.loaded))
+      void files.tree.list("")
+  })
+
+  const items = createMemo((): PaletteItem[] => {
+    const text = query().trim()
+    if (!text && filesOnly()) return uniqueItems([...recent(), ...top()])
     if (!text) return [...suggestedCommands(commands()), ...recent()]
-    if (filesOnly()) return (await files.searchFiles(text)).map(fileOf)
-    const [found, listed] = await Promise.all([files.searchFiles(text), loadSessions()])
-    return [...commands(), ...listed, ...found.map(fileOf)]
-  }
+    if (filesOnly()) return found()
+    return [...commands(), ...(sessions() ?? []), ...found()]
+  })
+  const busy = () => searching() || (!filesOnly() && !!query().trim() && sessions() === undefined)
 
   // The effect of the highlighted command, undone when another row is highlighted or the
   // dialog closes without a choice.
   let undo: (() => void) | undefined
+  let highlighted: string | undefined
   let chosen = false
   const release = () => {
     const previous = undo
     undo = undefined
+    highlighted = undefined
     previous?.()
   }
   onCleanup(() => {
@@ -126,7 +161,11 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
   })
 
   function handleMove(item: PaletteItem | undefined) {
+    // The list reports its active row after every change; a row that stays highlighted while the
+    // query grows keeps its preview rather than undoing and redoing it (a theme's, say) per key.
+    if (item !== undefined && item.id === highlighted) return
     release()
+    highlighted = item?.id
     if (item?.type !== "command" || !item.option.onHighlight) return
     undo = item.option.onHighlight() ?? undefined
   }
@@ -159,7 +198,8 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
         <List<PaletteItem>
           class="min-h-0 flex-1"
           virtual
-          items={items}
+          items={items()}
+          busy={busy()}
           key={(item) => item.id}
           filterKeys={["title", "description", "category"]}
           groupBy={(item) => (query().trim() ? item.category : "")}
