@@ -1,7 +1,8 @@
 // Project files in the real application, against the stand-in, on a fixture project: clicking a
 // 20,000-line file in the tree to its first visible lines (the read included); reopening its tab
 // from the content cache, and the frames until its scroll position is back; expanding a folder of
-// 5,000 entries to its first rows, and frame times while the tree scrolls through them.
+// 5,000 entries to its first rows, frame times while the tree scrolls through them, and the
+// tree's own work per scroll step.
 // Run: LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/file-tab/vitest.config.ts
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
 import { availableParallelism, loadavg, tmpdir } from "node:os"
@@ -117,6 +118,31 @@ it("file tab and tree in the application", async () => {
     for (let part = 0; part < 4; part++) idle.push(...(await scrollFrames(0)))
     for (let part = 0; part < 4; part++) frames.push(...(await scrollFrames(120)))
 
+    // The tree's own work per step, apart from the display: the scroll handler with the rows it
+    // draws and drops (script), then the style and layout that follow, forced at once. Steps of
+    // 120 px take turns with steps that move nothing; the web view's clock ticks in whole ms.
+    const work = await app.session.execute<{ script: number[]; total: number[]; still: number[] }>(`
+      const tree = document.querySelector('[data-slot=session-side-panel-tree] > .overflow-auto')
+      tree.scrollTop = 0
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)))
+      const script = [], total = [], still = []
+      for (let step = 0; step < 120; step++) {
+        const moving = step % 2 === 1
+        const start = performance.now()
+        if (moving) tree.scrollTop += 120
+        tree.dispatchEvent(new Event("scroll"))
+        const handled = performance.now()
+        document.body.offsetHeight
+        const done = performance.now()
+        if (moving) {
+          script.push(handled - start)
+          total.push(done - start)
+        } else still.push(done - start)
+        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)))
+      }
+      return { script, total, still }`)
+    const mean = (values: number[]) => values.reduce((sum, value) => sum + value, 0) / values.length
+
     console.log(`load average ${loadavg()[0]!.toFixed(1)} (1 min) on ${navigatorCores()} cores`)
     console.log(`click on a 20,000-line file to its first visible lines: ${Math.round(first)} ms (target 700 ms)`)
     console.log(
@@ -127,6 +153,11 @@ it("file tab and tree in the application", async () => {
       `expanding a folder of 5,000 entries to its first rows: ${Math.round(expand)} ms (target 500 ms); ` +
         `tree scrolling p95 ${percentile(frames, 0.95).toFixed(1)} ms, longest ${Math.max(...frames).toFixed(1)} ms over ${frames.length} frames (target p95 20 ms); ` +
         `the same frames without scrolling p95 ${percentile(idle, 0.95).toFixed(1)} ms (scrolling/idle ${(percentile(frames, 0.95) / percentile(idle, 0.95)).toFixed(2)})`,
+    )
+    console.log(
+      `the tree's own work per 120 px scroll step: script median ${median(work.script)} ms (mean ${mean(work.script).toFixed(1)}), ` +
+        `with style and layout median ${median(work.total)} ms (mean ${mean(work.total).toFixed(1)}), over ${work.total.length} steps; ` +
+        `a step that moves nothing: mean ${mean(work.still).toFixed(1)} ms`,
     )
   } finally {
     await app.stop()

@@ -74,10 +74,11 @@ it("key press to painted list, in the application with the stand-in", async () =
     })
     await waitOnPage(app, "return !!document.querySelector('[data-component=dialog-select-file] [data-slot=list-search-input]')", 10_000)
     // One round per driver script, for the same 30 s limit.
-    const all: PaletteTimes = { times: [], idle: [], rows: 0 }
+    const all: PaletteTimes = { times: [], firsts: [], idle: [], rows: 0 }
     for (let round = 0; round < ROUNDS; round++) {
       const result = await app.session.execute<PaletteTimes>(MEASURE_PALETTE, QUERY, 1)
       all.times.push(...result.times)
+      all.firsts.push(...result.firsts)
       all.idle.push(...result.idle)
       all.rows = result.rows
     }

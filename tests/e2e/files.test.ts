@@ -235,6 +235,33 @@ describe("project files in the application", () => {
     await waitOnPage(app, `return !document.querySelector('[data-slot=file-tree-node][data-path^="many/"]')`, 10_000)
   })
 
+  it("shows a row's tooltip below it after a 2 s hover, and hides it when the pointer leaves", async () => {
+    const box = await app.session.execute<{ x: number; y: number; bottom: number }>(
+      `const box = document.querySelector('[data-slot=file-tree-node][data-path="src/main.ts"]').getBoundingClientRect()
+       return { x: Math.round(box.left + 40), y: Math.round(box.top + box.height / 2), bottom: box.bottom }`,
+    )
+    const move = (x: number, y: number) =>
+      app.session.command("POST", "/actions", {
+        actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions: [{ type: "pointerMove", origin: "viewport", x, y }] }],
+      })
+    await move(box.x, box.y)
+    const tip = await waitOnPage<{ text: string; top: number; describes: boolean }>(
+      app,
+      `const tip = document.querySelector('[role=tooltip][data-component=tooltip]')
+       if (!tip) return null
+       const row = document.querySelector('[data-slot=file-tree-node][data-path="src/main.ts"]')
+       return { text: tip.textContent, top: tip.getBoundingClientRect().top, describes: row.getAttribute('aria-describedby') === tip.id }`,
+      10_000,
+    )
+    expect(tip.text).toMatch(/^src\/main\.ts/)
+    expect(tip.describes).toBe(true)
+    expect(tip.top).toBeGreaterThanOrEqual(box.bottom)
+    await screenshot(app, "files-tooltip")
+    await move(2, 2)
+    await waitOnPage(app, `return !document.querySelector('[role=tooltip][data-component=tooltip]')`, 5_000)
+    await app.session.command("DELETE", "/actions")
+  })
+
   it("keeps the selection and the comment after a restart", async () => {
     await new Promise((r) => setTimeout(r, 1_000))
     await app.stop()
