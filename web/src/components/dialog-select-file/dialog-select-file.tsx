@@ -103,8 +103,8 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
   // The server's files for the newest query answered. While a newer query's answer is on its
   // way, the list already shows what it has (commands, sessions and these files) matched against
   // the new text, so a key press is drawn without waiting for the server; the answer then
-  // replaces the files, and the list is busy until it has.
-  // Items are kept per path, so an answer with the same files is the same list: it changes nothing.
+  // replaces the files, and the list is busy until it has. Items are kept per path, so an answer
+  // with the same files is the same list and changes nothing.
   const [found, setFound] = createSignal<FileItem[]>([], {
     equals: (a, b) => a.length === b.length && a.every((item, index) => item === b[index]),
   })
@@ -120,20 +120,26 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
       }
       if (!filesOnly()) loadSessions()
       setSearching(true)
-      void files.searchFiles(text).then((paths) => {
-        if (id !== search) return
-        batch(() => {
-          setFound(paths.map(fileOf))
-          setSearching(false)
-        })
-      })
+      void files.searchFiles(text).then(
+        (paths) => {
+          if (id !== search) return
+          batch(() => {
+            setFound(paths.map(fileOf))
+            setSearching(false)
+          })
+        },
+        () => id === search && setSearching(false),
+      )
     }),
   )
 
   // Files only, with nothing typed: the recent and top files, once the root is listed.
+  const [listingRoot, setListingRoot] = createSignal(false)
   createEffect(() => {
-    if (filesOnly() && !query().trim() && untrack(() => recent().length === 0 && top().length === 0 && !files.tree.state("")?.loaded))
-      void files.tree.list("")
+    if (!filesOnly() || query().trim()) return
+    if (!untrack(() => recent().length === 0 && top().length === 0 && !files.tree.state("")?.loaded)) return
+    setListingRoot(true)
+    void files.tree.list("").finally(() => setListingRoot(false))
   })
 
   const items = createMemo((): PaletteItem[] => {
@@ -143,7 +149,7 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
     if (filesOnly()) return found()
     return [...commands(), ...(sessions() ?? []), ...found()]
   })
-  const busy = () => searching() || (!filesOnly() && !!query().trim() && sessions() === undefined)
+  const busy = () => searching() || listingRoot() || (!filesOnly() && !!query().trim() && sessions() === undefined)
 
   // The effect of the highlighted command, undone when another row is highlighted or the
   // dialog closes without a choice.
