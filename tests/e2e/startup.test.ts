@@ -32,6 +32,18 @@ describe("start-up", () => {
       const again = await app.session.execute<Started>(awaitInitialization)
       expect(again.steps).toEqual(["done", "done"])
       expect(again.answer).toEqual(first.answer)
+      // Answers and channel messages reach the page together; a handler that throws costs
+      // neither the messages after it nor the answer.
+      const throwing = await app.session.execute<Started>(`
+        const steps = []
+        const channel = new window.__PLATFORM__.core.Channel((step) => {
+          steps.push(step.phase)
+          throw new Error("a failing handler")
+        })
+        const answer = await window.__PLATFORM__.core.invoke("await_initialization", { events: channel })
+        return { steps, answer }`)
+      expect(throwing.steps).toEqual(["done", "done"])
+      expect(throwing.answer).toEqual(first.answer)
       // The server wants the password.
       const url = `${first.answer!.url}/global/health`
       expect((await fetch(url)).status).toBe(401)
