@@ -7,7 +7,7 @@
 // rasteriser paints the same pixels into plain memory; compositing stays as it is. With a render
 // node the engine's own defaults stay.
 //
-// (Drawing the frames with cairo in the toolkit, GDK_GL=disable, would save as much again, but
+// (Drawing the frames with cairo in the toolkit, GDK_GL=disable, would save about 30 MiB more, but
 // WebDriver's snapshot of an idle page then never completes, as with the acceleration policy
 // "never".)
 #include <string>
