@@ -270,7 +270,7 @@ void WindowImpl::queue_script(const std::string& script) {
   if (!queued_scripts.empty() && queued_scripts.size() + script.size() > kBatchLimit) flush_scripts();
   queued_scripts += "try{";
   queued_scripts += script;
-  queued_scripts += "}catch(e){}\n";
+  queued_scripts += "\n}catch(e){}\n";
   if (flush_scheduled) return;
   flush_scheduled = true;
   // Idle sources of one priority run in the order they were added, so the flush comes after

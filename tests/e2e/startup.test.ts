@@ -21,7 +21,7 @@ describe("start-up", () => {
   it("starts the agent server with a fresh password and answers every caller alike", async () => {
     // The server takes a while to become healthy, so the page asks while the shell still waits
     // (long enough for a page that loads slowly on a busy machine).
-    const app = await launchApp({ env: { LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS: "6" } })
+    const app = await launchApp({ env: { LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS: "15" } })
     try {
       const first = await app.session.execute<Started>(awaitInitialization)
       expect(first.error).toBeUndefined()
