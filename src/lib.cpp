@@ -24,6 +24,7 @@
 #include "platform/plugins/store.hpp"
 #include "platform/plugins/updater.hpp"
 #include "platform/plugins/window_state.hpp"
+#include "platform/render_defaults.hpp"
 #include "sidecar.hpp"
 #include "windows.hpp"
 
@@ -63,6 +64,9 @@ void on_run_event(platform::App& app, platform::RunEvent event) {
 }
 
 int run(std::vector<std::string> args, const RunCustomizer& customize) {
+  // The environment is read by the toolkit and inherited by the web engine's processes: set
+  // before either starts, while this is the only thread.
+  platform::apply_render_defaults();
   platform::Builder builder;
   for (auto& plugin : application_plugins()) builder.plugin(std::move(plugin));
   builder.invoke_handler(invoke_handler).setup(setup_hook);

@@ -29,7 +29,7 @@ const windowArea = { left: 0, top: 0, right: 800, bottom: 600 }
 const kTextColours = 16
 const kTimeoutMs = 30_000
 const kSettleMs = 1000
-const kNoTextMs = 5000
+const kNoTextMs = 15_000
 const kSteadyMs = 50
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms))

@@ -86,7 +86,7 @@ void AppBackend::deliver_event(const std::string& label, const std::string& even
                          Json(event).dump(-1, ' ', false, Json::error_handler_t::replace) + "," +
                          payload.dump(-1, ' ', false, Json::error_handler_t::replace) + "," +
                          std::to_string(++window->event_counter) + ")";
-    window->eval(script);
+    window->queue_script(script);
   }
 }
 

@@ -23,9 +23,20 @@ struct WindowImpl {
   std::shared_ptr<const PageLink> link;
   std::shared_ptr<std::atomic<bool>> page_alive;
   std::uint64_t event_counter = 0;
+  // Answers, channel messages and events for the current page, sent as one script per turn of
+  // the main loop rather than one evaluation (and one message to the web process) each.
+  std::string queued_scripts;
+  bool flush_scheduled = false;
 
   void new_page();
-  void eval(const std::string& script) const;
+  // Runs `script` in the page now, after whatever is queued.
+  void eval(const std::string& script);
+  // Queues `script` for the next flush; a script that throws does not stop the ones after it.
+  void queue_script(const std::string& script);
+  void flush_scripts();
+
+ private:
+  void send_script(const std::string& script) const;
 };
 
 struct AppBackendImpl {

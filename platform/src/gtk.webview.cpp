@@ -225,6 +225,8 @@ bool is_app_url(const App& app, std::string_view uri) {
 }
 
 void WindowImpl::new_page() {
+  // What was queued was meant for the page that has gone.
+  queued_scripts.clear();
   if (page_alive) page_alive->store(false);
   page_alive = std::make_shared<std::atomic<bool>>(true);
   auto alive = page_alive;
@@ -237,7 +239,7 @@ void WindowImpl::new_page() {
                          "," + js_value(value) + ")";
     owner->post_to_main([owner, window_label, alive, script = std::move(script)] {
       if (!alive->load()) return;
-      if (auto* w = owner->backend().impl->find(window_label)) w->eval(script);
+      if (auto* w = owner->backend().impl->find(window_label)) w->queue_script(script);
     });
   };
   link->send = [owner, window_label, alive](std::uint64_t id, const Json& message) -> Result<void> {
@@ -245,16 +247,54 @@ void WindowImpl::new_page() {
     std::string script = "window.__PLATFORM_IPC__.channel(" + std::to_string(id) + "," + js_value(message) + ")";
     owner->post_to_main([owner, window_label, alive, script = std::move(script)] {
       if (!alive->load()) return;
-      if (auto* w = owner->backend().impl->find(window_label)) w->eval(script);
+      if (auto* w = owner->backend().impl->find(window_label)) w->queue_script(script);
     });
     return ok();
   };
   this->link = std::move(link);
 }
 
-void WindowImpl::eval(const std::string& script) const {
+void WindowImpl::send_script(const std::string& script) const {
   webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
+}
+
+void WindowImpl::eval(const std::string& script) {
+  flush_scripts();
+  send_script(script);
+}
+
+void WindowImpl::queue_script(const std::string& script) {
+  // A batch stays small enough to compile quickly; a large message goes in a batch of its own.
+  constexpr std::size_t kBatchLimit = 256 * 1024;
+  if (!queued_scripts.empty() && queued_scripts.size() + script.size() > kBatchLimit) flush_scripts();
+  queued_scripts += "try{";
+  queued_scripts += script;
+  queued_scripts += "\n}catch(e){}\n";
+  if (flush_scheduled) return;
+  flush_scheduled = true;
+  // Idle sources of one priority run in the order they were added, so the flush comes after
+  // every delivery already waiting for the loop, and takes them all in one evaluation.
+  struct Target {
+    App* app;
+    std::string label;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* target = static_cast<Target*>(data);
+        if (auto* window = target->app->backend().impl->find(target->label)) window->flush_scripts();
+        return G_SOURCE_REMOVE;
+      },
+      new Target{app, label}, [](gpointer data) { delete static_cast<Target*>(data); });
+}
+
+void WindowImpl::flush_scripts() {
+  flush_scheduled = false;
+  if (queued_scripts.empty()) return;
+  std::string batch = std::move(queued_scripts);
+  queued_scripts.clear();
+  send_script(batch);
 }
 
 Result<void> prepare_web_context(App& app, AppBackendImpl& impl, const WindowOptions& options) {

@@ -105,7 +105,10 @@ Result<void> Window::eval(const std::string& script) {
   return with_window(*app_, label_, [&](WindowImpl& w) { w.eval(script); });
 }
 Result<void> Window::reload() {
-  return with_window(*app_, label_, [](WindowImpl& w) { webkit_web_view_reload(w.view); });
+  return with_window(*app_, label_, [](WindowImpl& w) {
+    w.flush_scripts();
+    webkit_web_view_reload(w.view);
+  });
 }
 
 Result<bool> Window::is_focused() const {

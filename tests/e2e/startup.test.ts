@@ -21,7 +21,7 @@ describe("start-up", () => {
   it("starts the agent server with a fresh password and answers every caller alike", async () => {
     // The server takes a while to become healthy, so the page asks while the shell still waits
     // (long enough for a page that loads slowly on a busy machine).
-    const app = await launchApp({ env: { LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS: "6" } })
+    const app = await launchApp({ env: { LARKSPAN_STANDIN_HEALTH_FAIL_SECONDS: "15" } })
     try {
       const first = await app.session.execute<Started>(awaitInitialization)
       expect(first.error).toBeUndefined()
@@ -32,6 +32,18 @@ describe("start-up", () => {
       const again = await app.session.execute<Started>(awaitInitialization)
       expect(again.steps).toEqual(["done", "done"])
       expect(again.answer).toEqual(first.answer)
+      // Answers and channel messages reach the page together; a handler that throws costs
+      // neither the messages after it nor the answer.
+      const throwing = await app.session.execute<Started>(`
+        const steps = []
+        const channel = new window.__PLATFORM__.core.Channel((step) => {
+          steps.push(step.phase)
+          throw new Error("a failing handler")
+        })
+        const answer = await window.__PLATFORM__.core.invoke("await_initialization", { events: channel })
+        return { steps, answer }`)
+      expect(throwing.steps).toEqual(["done", "done"])
+      expect(throwing.answer).toEqual(first.answer)
       // The server wants the password.
       const url = `${first.answer!.url}/global/health`
       expect((await fetch(url)).status).toBe(401)

@@ -80,6 +80,12 @@ void handle_cli_arguments(App& app, const std::vector<std::string>& args) {
 
 namespace platform {
 
+namespace {
+
+constexpr auto kRegistrationDelay = std::chrono::seconds(3);
+
+}  // namespace
+
 Plugin deep_link_plugin() {
   using namespace deep_link;
   Plugin plugin;
@@ -99,10 +105,13 @@ Plugin deep_link_plugin() {
     }
     Registration registration{std::filesystem::path(app.paths().data_dir).parent_path().string() + "/applications",
                               app.context().identifier + "-handler.desktop", std::move(*entry), state->schemes()};
-    app.runtime().post([registration = std::move(registration)] {
+    // The desktop tools it runs (and the session bus they may start) would compete with the
+    // window's first frames for the processor, and nothing needs the registration sooner.
+    app.spawn([](Registration registration) -> Task<void> {
+      co_await sleep_for(kRegistrationDelay);
       if (auto r = register_schemes(registration, run_program); !r)
         std::cerr << "deep-link: the schemes were not registered: " << r.error() << std::endl;
-    });
+    }(std::move(registration)));
     return ok();
   };
   plugin.commands["get_current"] = immediate([](const Invocation& inv) -> Result<Json> {

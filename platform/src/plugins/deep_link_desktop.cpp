@@ -15,8 +15,7 @@
 
 #include "platform/plugins/deep_link.hpp"
 #include "platform/plugins/window_state.hpp"
-
-extern char** environ;
+#include "platform/render_defaults.hpp"
 
 namespace platform::deep_link {
 
@@ -85,8 +84,12 @@ Result<std::optional<std::string>> run_program(const std::vector<std::string>& a
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  std::vector<std::string> env_texts = inherited_environment();
+  std::vector<char*> env;
+  for (auto& entry : env_texts) env.push_back(entry.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   if (spawned != 0) {

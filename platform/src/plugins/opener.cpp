@@ -10,8 +10,7 @@
 #include <thread>
 
 #include "platform/app.hpp"
-
-extern char** environ;
+#include "platform/render_defaults.hpp"
 
 namespace platform::scripts {
 extern const std::string_view opener;
@@ -78,8 +77,12 @@ Result<int> spawn_program(const std::vector<std::string>& argv, std::function<vo
   std::vector<char*> args;
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  std::vector<std::string> env_texts = inherited_environment();
+  std::vector<char*> env;
+  for (auto& entry : env_texts) env.push_back(entry.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
-  int error = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  int error = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), env.data());
   if (error != 0) return fail("Failed to start " + argv.front() + ": " + std::strerror(error));
   std::thread([pid, on_exit = std::move(on_exit)] {
     int status = 0;

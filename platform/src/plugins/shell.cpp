@@ -18,11 +18,10 @@
 #include <boost/asio/this_coro.hpp>
 
 #include "platform/app.hpp"
+#include "platform/render_defaults.hpp"
 #include "held_start.hpp"
 #include "pidfd.hpp"
 #include "shell_process.hpp"
-
-extern char** environ;
 
 namespace platform {
 
@@ -129,8 +128,8 @@ struct SpawnAttributes {
 
 std::vector<std::string> merged_environment(const std::vector<std::pair<std::string, std::string>>& added) {
   std::vector<std::string> merged;
-  for (char** entry = environ; entry && *entry; ++entry) {
-    std::string_view text(*entry);
+  for (const std::string& entry : inherited_environment()) {
+    std::string_view text(entry);
     std::string_view name = text.substr(0, text.find('='));
     bool replaced = false;
     for (const auto& [key, value] : added) replaced = replaced || key == name;
