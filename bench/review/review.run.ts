@@ -4,16 +4,14 @@
 // all", the time until the first screen of diffs has rendered and the longest main-thread block;
 // scrolling the expanded list end to end (frame intervals). Run:
 //   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/review/vitest.config.ts
-import { execFileSync } from "node:child_process"
-import { existsSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
-import { loadavg, tmpdir } from "node:os"
-import { join } from "node:path"
+import { existsSync } from "node:fs"
+import { loadavg } from "node:os"
 import { fileURLToPath } from "node:url"
 import { build, preview } from "vite"
 import { it } from "vitest"
 import { launchChromium } from "../../tests/browser/chromium"
-import { freePort, larkspanBinary, launchApp, waitOnPage } from "../../tests/e2e/harness"
-import { type PageServer, pageRequest, startPrompt } from "../../tests/e2e/page-server"
+import { freePort, larkspanBinary, waitOnPage } from "../../tests/e2e/harness"
+import { launchReviewApp, sessionWithChanges } from "../../tests/e2e/support/review-app"
 import { figures, MEASURE_EXPAND, MEASURE_OPEN, MEASURE_SCROLL } from "./measure"
 
 const FILES = 300
@@ -84,40 +82,12 @@ it("opening, expanding and scrolling a review of 300 files, in Chromium", async 
 
 it("opening, expanding and scrolling a review of 300 files, in the application", async () => {
   if (!existsSync(larkspanBinary)) return console.log(`the application is not built (${larkspanBinary}); skipped`)
-  const root = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-bench-review-")))
-  const directory = join(root, "project")
-  const app = await launchApp({ home: join(root, "home"), env: { FERNCAST_PORT: String(await freePort()), LARKSPAN_STANDIN_CHUNK_MS: "0" } })
+  const fixture = await launchReviewApp("larkspan-bench-review-", {
+    env: { FERNCAST_PORT: String(await freePort()), LARKSPAN_STANDIN_CHUNK_MS: "0" },
+  })
+  const { app } = fixture
   try {
-    await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
-    const connection = await waitOnPage<{ url: string; password: string }>(
-      app,
-      `const main = document.querySelector('[data-component=app]')
-      if (main?.dataset.connection !== "open") return null
-      return { url: main.dataset.server, password: window.__FERNCAST__.serverPassword }`,
-      60_000,
-    )
-    // The review takes the room of the project sidebar, as a person reviewing would give it.
-    await waitOnPage(app, `return document.querySelector('[data-action=sidebar-toggle]')?.getAttribute('aria-expanded') ?? null`)
-    if ((await app.session.execute<string>(`return document.querySelector('[data-action=sidebar-toggle]').getAttribute('aria-expanded')`)) === "true")
-      await app.session.execute(`document.querySelector('[data-action=sidebar-toggle]').click()`)
-    execFileSync("mkdir", ["-p", directory])
-    execFileSync("git", ["init", "-q"], { cwd: directory })
-    writeFileSync(join(directory, "README.md"), "# Review benchmark\n")
-    const server: PageServer = { ...connection, directory }
-    await app.session.execute("window.__LARKSPAN_SYNC__.watch(args[0])", directory)
-    await waitOnPage(app, `return window.__LARKSPAN_SYNC__.directory(args[0]).status === "complete"`, 20_000, directory)
-    const sessionID = (await pageRequest<{ id: string }>(app, server, "POST", "/session", { title: "Review benchmark" })).id
-    const path = `/${Buffer.from(directory).toString("base64url")}/session/${sessionID}`
-    await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
-    await startPrompt(app, server, sessionID, `quick changes ${FILES}`)
-    await waitOnPage(
-      app,
-      `const store = window.__LARKSPAN_SYNC__.directory(args[0])
-      return store.message[args[1]]?.length >= 2 && (store.session_status[args[1]]?.type ?? "idle") === "idle"`,
-      120_000,
-      directory,
-      sessionID,
-    )
+    await sessionWithChanges(fixture, "Review benchmark", `quick changes ${FILES}`, 120_000)
     const close = async () => {
       if ((await app.session.execute<string | null>(`return document.querySelector(args[0])?.getAttribute('aria-expanded') ?? null`, TOGGLE)) === "true")
         await app.session.execute(`document.querySelector(args[0]).click()`, TOGGLE)
@@ -138,7 +108,6 @@ it("opening, expanding and scrolling a review of 300 files, in the application",
     const scroll = await scrollEndToEnd((fromTop) => app.session.execute<ScrollRun>(`return (async () => { ${MEASURE_SCROLL} })()`, 1500, fromTop))
     console.log(report("in the application (the first open loads the diff)", { opens, expand, scroll }))
   } finally {
-    await app.stop()
-    rmSync(root, { recursive: true, force: true })
+    await fixture.stop()
   }
 })

@@ -5,12 +5,12 @@
 
 import { For, type JSX, Show, createEffect, createMemo, createSignal, on, onCleanup, untrack } from "solid-js"
 import { createStore } from "solid-js/store"
-import { Accordion } from "../accordion"
 import { Button } from "../button"
 import type { SelectedLineRange } from "../code/types"
 import { useI18n } from "../context/i18n"
 import { RadioGroup } from "../radio-group"
 import { initialOpen, type ReviewDiff } from "./helpers"
+import { moveHeaderFocus } from "./disclosure-keys"
 import { createMountQueue } from "./mount-queue"
 import { ReviewItem } from "./review-item"
 import type { ReviewComment, ReviewLineComment, ReviewState } from "./types"
@@ -49,6 +49,12 @@ export function SessionReview(props: SessionReviewProps) {
     if (props.open === undefined) setOwnOpen(next)
   }
   const anyOpen = () => open().length > 0
+  const openSet = createMemo(() => new Set(open()))
+  const setExpanded = (file: string, expanded: boolean) => {
+    const current = untrack(open)
+    if (expanded === current.includes(file)) return
+    setOpen(expanded ? [...current, file] : current.filter((path) => path !== file))
+  }
   const toggleAll = () => setOpen(anyOpen() ? [] : props.diffs.map((diff) => diff.file))
 
   const [state, setState] = createStore<ReviewState>({})
@@ -145,7 +151,7 @@ export function SessionReview(props: SessionReviewProps) {
       onScroll={(event) => props.onScroll?.(event)}
     >
       <div data-slot="session-review-header" class={props.classes?.header}>
-        <div data-slot="session-review-title">{props.title ?? i18n.t("ui.sessionReview.title")}</div>
+        <div data-slot="session-review-title">{props.title ?? <span data-slot="session-review-title-text">{i18n.t("ui.sessionReview.title")}</span>}</div>
         <div data-slot="session-review-actions">
           <Show when={props.diffs.length > 0 && props.onDiffStyleChange}>
             <RadioGroup
@@ -165,7 +171,12 @@ export function SessionReview(props: SessionReviewProps) {
       </div>
       <div data-slot="session-review-container" class={props.classes?.container}>
         <Show when={props.diffs.length > 0} fallback={props.empty}>
-          <Accordion multiple value={open()} onChange={setOpen} data-slot="session-review-accordion">
+          <div
+            data-slot="session-review-accordion"
+            onKeyDown={(event) => {
+              if (moveHeaderFocus(event.currentTarget, event)) event.preventDefault()
+            }}
+          >
             {/* Keyed by path: an item keeps its state while the list around it changes. */}
             <For each={paths()}>
               {(path) => (
@@ -173,7 +184,8 @@ export function SessionReview(props: SessionReviewProps) {
                   {(diff) => (
                     <ReviewItem
                       diff={diff()}
-                      expanded={open().includes(path)}
+                      expanded={openSet().has(path)}
+                      onExpandedChange={(expanded) => setExpanded(path, expanded)}
                       scrollRoot={root()}
                       mounts={mounts}
                       diffStyle={props.diffStyle ?? "unified"}
@@ -190,7 +202,7 @@ export function SessionReview(props: SessionReviewProps) {
                 </Show>
               )}
             </For>
-          </Accordion>
+          </div>
         </Show>
       </div>
     </div>
