@@ -22,8 +22,10 @@ const ITEMS = "[data-component=session-review] [data-slot=session-review-accordi
 const ms = (value: number) => `${value.toFixed(1)} ms`
 const fixtureConfig = fileURLToPath(new URL("./page/vite.config.ts", import.meta.url))
 
+type Open = { screen: number; all: number }
+
 interface Figures {
-  opens: number[]
+  opens: Open[]
   expand: { firstScreen: number; longestBlock: number }
   scroll: { intervals: number[]; height: number }
 }
@@ -41,11 +43,13 @@ async function scrollEndToEnd(run: (fromTop: boolean) => Promise<ScrollRun>): Pr
 }
 
 function report(where: string, result: Figures): string {
-  const later = figures(result.opens.slice(1))
+  const later = figures(result.opens.slice(1).map((open) => open.screen))
+  const whole = figures(result.opens.slice(1).map((open) => open.all))
   const frames = figures(result.scroll.intervals)
   return (
-    `review of ${FILES} files, ${where}: open to the painted list ${ms(result.opens[0]!)} the first time, ` +
-    `then median ${ms(later.median)}, longest ${ms(later.longest)} (target <= 150 ms); "Expand all": first screen of diffs ` +
+    `review of ${FILES} files, ${where}: open to the painted list (its first screen) ${ms(result.opens[0]!.screen)} the first time, ` +
+    `then median ${ms(later.median)}, longest ${ms(later.longest)} (target <= 150 ms), all ${FILES} rows on the page median ${ms(whole.median)}; ` +
+    `"Expand all": first screen of diffs ` +
     `${ms(result.expand.firstScreen)}, longest main-thread block ${ms(result.expand.longestBlock)} (target <= 100 ms); scrolling ` +
     `${Math.round(result.scroll.height)} px in ${result.scroll.intervals.length} frames: p95 ${ms(frames.p95)}, longest ${ms(frames.longest)} ` +
     `(target p95 <= 16 ms in Chromium); load average ${loadavg()[0]!.toFixed(1)}`
@@ -53,7 +57,15 @@ function report(where: string, result: Figures): string {
 }
 
 it("opening, expanding and scrolling a review of 300 files, in Chromium", async () => {
-  await build({ configFile: fixtureConfig, mode: "production", logLevel: "warn" })
+  // The framework's production build, as the application has: under the test runner NODE_ENV is
+  // "test", which resolves its development build.
+  const environment = process.env.NODE_ENV
+  process.env.NODE_ENV = "production"
+  try {
+    await build({ configFile: fixtureConfig, mode: "production", logLevel: "warn" })
+  } finally {
+    process.env.NODE_ENV = environment
+  }
   const server = await preview({ configFile: fixtureConfig, logLevel: "warn", preview: { host: "127.0.0.1", port: 0 } })
   const chromium = await launchChromium()
   try {
@@ -63,13 +75,13 @@ it("opening, expanding and scrolling a review of 300 files, in Chromium", async 
     await page.locator("body[data-ready]").waitFor({ state: "attached" })
     const run = <T>(body: string, ...args: unknown[]) =>
       page.evaluate(([source, values]) => new Function("args", `return (async () => { ${source} })()`)(values) as Promise<T>, [body, args] as const)
-    const opens: number[] = []
+    const opens: Open[] = []
     for (let index = 0; index < OPENS; index++) {
       if (index > 0) {
         await page.click("#review-opener")
         await page.waitForFunction((selector) => document.querySelectorAll(selector).length === 0, ITEMS)
       }
-      opens.push(await run<number>(MEASURE_OPEN, "#review-opener", FILES))
+      opens.push(await run<Open>(MEASURE_OPEN, "#review-opener", FILES))
     }
     const expand = await run<Figures["expand"]>(MEASURE_EXPAND, "Expand all")
     const scroll = await scrollEndToEnd((fromTop) => run<ScrollRun>(MEASURE_SCROLL, 1500, fromTop))
@@ -96,10 +108,10 @@ it("opening, expanding and scrolling a review of 300 files, in the application",
 
     // Opening: the first open loads the diff; the later ones show what is loaded.
     await close()
-    const opens: number[] = []
+    const opens: Open[] = []
     for (let run = 0; run < OPENS; run++) {
       if (run > 0) await close()
-      opens.push(await app.session.execute<number>(`return (async () => { ${MEASURE_OPEN} })()`, TOGGLE, FILES))
+      opens.push(await app.session.execute<Open>(`return (async () => { ${MEASURE_OPEN} })()`, TOGGLE, FILES))
     }
     const expand = await app.session.execute<{ firstScreen: number; longestBlock: number }>(
       `return (async () => { ${MEASURE_EXPAND} })()`,

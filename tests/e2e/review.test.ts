@@ -94,6 +94,43 @@ describe("the review of a session's changes", () => {
     await screenshot(app, "review-comment")
   })
 
+  it("keeps the header's controls whole in a narrow panel, cutting the title instead", async () => {
+    const header = `${review} [data-slot=session-review-header]`
+    const measure = () =>
+      app.session.execute<{ title: number; actions: number; actionsWidth: number; switchWidth: number; cut: boolean }>(
+        `const header = document.querySelector(args[0])
+        const title = header.querySelector("[data-slot=session-review-title]").getBoundingClientRect()
+        const actions = header.querySelector("[data-slot=session-review-actions]").getBoundingClientRect()
+        const value = header.querySelector("[data-slot=select-select-trigger-value]")
+        return {
+          title: title.right,
+          actions: actions.left,
+          actionsWidth: actions.width,
+          switchWidth: header.querySelector("[data-component=radio-group]").getBoundingClientRect().width,
+          cut: value.scrollWidth > value.clientWidth,
+        }`,
+        header,
+      )
+    await waitOnPage(app, `return !!document.querySelector(args[0])`, 10_000, `${header} [data-component=radio-group]`)
+    const wide = await measure()
+    expect(wide.cut).toBe(false)
+    // Narrower panels until the title no longer has its room, the window staying a desktop one.
+    let narrow = wide
+    for (const width of [1100, 1000, 900, 800]) {
+      await app.session.command("POST", "/window/rect", { width, height: 900 })
+      await waitOnPage(app, `return window.innerWidth <= args[0]`, 5_000, width)
+      await new Promise((resolve) => setTimeout(resolve, 300))
+      narrow = await measure()
+      if (narrow.cut) break
+    }
+    expect(narrow.cut).toBe(true)
+    expect(narrow.title).toBeLessThanOrEqual(narrow.actions)
+    expect(narrow.switchWidth).toBeCloseTo(wide.switchWidth, 0)
+    expect(narrow.actionsWidth).toBeCloseTo(wide.actionsWidth, 0)
+    await screenshot(app, "review-narrow-panel")
+    await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
+  })
+
   it("marks the changed files in the tree and opens a file's tab in all files", async () => {
     await waitOnPage(app, `return !!document.querySelector('#file-tree-panel [data-slot=file-tree-node][data-path="larkspan-changes"]')`, 20_000)
     const marked = await app.session.execute<boolean>(

@@ -12,6 +12,7 @@ import { RadioGroup } from "../radio-group"
 import { initialOpen, type ReviewDiff } from "./helpers"
 import { moveHeaderFocus } from "./disclosure-keys"
 import { createMountQueue } from "./mount-queue"
+import { createProgressiveCount } from "./progressive"
 import { ReviewItem } from "./review-item"
 import type { ReviewComment, ReviewLineComment, ReviewState } from "./types"
 
@@ -38,6 +39,8 @@ export interface SessionReviewProps {
 }
 
 const FOCUS_FRAMES = 120
+/** A collapsed file's height in the list: its 38 px header and the 8 px gap before the next. */
+const COLLAPSED_ROW = 46
 const EMPTY: ReviewComment[] = []
 
 export function SessionReview(props: SessionReviewProps) {
@@ -136,6 +139,11 @@ export function SessionReview(props: SessionReviewProps) {
     equals: (a, b) => a.length === b.length && a.every((path, index) => path === b[index]),
   })
 
+  // A long list arrives over a few frames, the top first; the rows still to come hold their room.
+  const shown = createProgressiveCount(() => paths().length)
+  const shownPaths = createMemo(() => paths().slice(0, shown()))
+  const pendingHeight = () => (paths().length - shown()) * COLLAPSED_ROW
+
   const select = (file: string, range: SelectedLineRange | null) =>
     setState("selected", range ? { file, range } : undefined)
 
@@ -178,7 +186,7 @@ export function SessionReview(props: SessionReviewProps) {
             }}
           >
             {/* Keyed by path: an item keeps its state while the list around it changes. */}
-            <For each={paths()}>
+            <For each={shownPaths()}>
               {(path) => (
                 <Show when={byPath().get(path)}>
                   {(diff) => (
@@ -202,6 +210,9 @@ export function SessionReview(props: SessionReviewProps) {
                 </Show>
               )}
             </For>
+            <Show when={pendingHeight() > 0}>
+              <div data-slot="session-review-pending-rows" style={{ height: `${pendingHeight()}px` }} />
+            </Show>
           </div>
         </Show>
       </div>
