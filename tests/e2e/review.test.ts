@@ -116,7 +116,7 @@ describe("the review of a session's changes", () => {
     expect(wide.cut).toBe(false)
     // Narrower panels until the title no longer has its room, the window staying a desktop one.
     let narrow = wide
-    for (const width of [1100, 1000, 900, 800]) {
+    for (const width of [1380, 1340, 1300, 1260, 1220, 1180, 1140, 1100]) {
       await app.session.command("POST", "/window/rect", { width, height: 900 })
       await waitOnPage(app, `return window.innerWidth <= args[0]`, 5_000, width)
       await new Promise((resolve) => setTimeout(resolve, 300))
