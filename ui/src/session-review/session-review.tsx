@@ -1,7 +1,8 @@
 // `SessionReview`: every file the agent changed, as collapsible diffs (images as images), with
 // line comments on the diffs. An expanded file draws its diff only once it comes near the
 // viewport, the nearest first and a few per frame, and large changes are diffed in a worker, so a
-// review of hundreds of files opens and expands without one long block.
+// review of hundreds of files opens and expands without one long block. Its files are plain
+// headings whose bodies exist only while expanded, and a long list arrives over a few frames.
 
 import { For, type JSX, Show, createEffect, createMemo, createSignal, on, onCleanup, untrack } from "solid-js"
 import { createStore } from "solid-js/store"
