@@ -21,21 +21,37 @@ const SCROLLER = `
   }`
 
 /**
- * From a click on the opener (args[0], a selector) to the frame after all args[1] items are on
- * the page; answers milliseconds.
+ * From a click on the opener (args[0], a selector): milliseconds to the frame after the rows that
+ * fill the review's visible area are on the page (`screen`), and to the frame after all args[1]
+ * rows are (`all`; a long list arrives over a few frames).
  */
 export const MEASURE_OPEN = `
   const [opener, count] = args
+  ${SCROLLER}
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
+  const items = () => document.querySelectorAll(${JSON.stringify(ITEMS)})
+  const filled = () => {
+    const list = items()
+    if (list.length === 0) return false
+    if (list.length >= count) return true
+    const box = scrollerOf(list[0]).getBoundingClientRect()
+    return list[list.length - 1].getBoundingClientRect().bottom >= box.bottom
+  }
   await frame()
   const start = performance.now()
   document.querySelector(opener).click()
-  while (document.querySelectorAll(${JSON.stringify(ITEMS)}).length < count) {
+  while (!filled()) {
     if (performance.now() - start > 30000) throw new Error("the review list did not show within 30 s")
     await frame()
   }
   await frame()
-  return performance.now() - start`
+  const screen = performance.now() - start
+  while (items().length < count) {
+    if (performance.now() - start > 30000) throw new Error("the review list did not fill within 30 s")
+    await frame()
+  }
+  await frame()
+  return { screen, all: performance.now() - start }`
 
 /**
  * Presses "Expand all" (the review header's button) and answers the time until every expanded item

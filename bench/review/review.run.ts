@@ -4,16 +4,14 @@
 // all", the time until the first screen of diffs has rendered and the longest main-thread block;
 // scrolling the expanded list end to end (frame intervals). Run:
 //   LARKSPAN_BIN_DIR=build/bin xvfb-run -a npx vitest run -c bench/review/vitest.config.ts
-import { execFileSync } from "node:child_process"
-import { existsSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
-import { loadavg, tmpdir } from "node:os"
-import { join } from "node:path"
+import { existsSync } from "node:fs"
+import { loadavg } from "node:os"
 import { fileURLToPath } from "node:url"
 import { build, preview } from "vite"
 import { it } from "vitest"
 import { launchChromium } from "../../tests/browser/chromium"
-import { freePort, larkspanBinary, launchApp, waitOnPage } from "../../tests/e2e/harness"
-import { type PageServer, pageRequest, startPrompt } from "../../tests/e2e/page-server"
+import { freePort, larkspanBinary, waitOnPage } from "../../tests/e2e/harness"
+import { launchReviewApp, sessionWithChanges } from "../../tests/e2e/support/review-app"
 import { figures, MEASURE_EXPAND, MEASURE_OPEN, MEASURE_SCROLL } from "./measure"
 
 const FILES = 300
@@ -24,8 +22,10 @@ const ITEMS = "[data-component=session-review] [data-slot=session-review-accordi
 const ms = (value: number) => `${value.toFixed(1)} ms`
 const fixtureConfig = fileURLToPath(new URL("./page/vite.config.ts", import.meta.url))
 
+type Open = { screen: number; all: number }
+
 interface Figures {
-  opens: number[]
+  opens: Open[]
   expand: { firstScreen: number; longestBlock: number }
   scroll: { intervals: number[]; height: number }
 }
@@ -43,11 +43,13 @@ async function scrollEndToEnd(run: (fromTop: boolean) => Promise<ScrollRun>): Pr
 }
 
 function report(where: string, result: Figures): string {
-  const later = figures(result.opens.slice(1))
+  const later = figures(result.opens.slice(1).map((open) => open.screen))
+  const whole = figures(result.opens.slice(1).map((open) => open.all))
   const frames = figures(result.scroll.intervals)
   return (
-    `review of ${FILES} files, ${where}: open to the painted list ${ms(result.opens[0]!)} the first time, ` +
-    `then median ${ms(later.median)}, longest ${ms(later.longest)} (target <= 150 ms); "Expand all": first screen of diffs ` +
+    `review of ${FILES} files, ${where}: open to the painted list (its first screen) ${ms(result.opens[0]!.screen)} the first time, ` +
+    `then median ${ms(later.median)}, longest ${ms(later.longest)} (target <= 150 ms), all ${FILES} rows on the page median ${ms(whole.median)}; ` +
+    `"Expand all": first screen of diffs ` +
     `${ms(result.expand.firstScreen)}, longest main-thread block ${ms(result.expand.longestBlock)} (target <= 100 ms); scrolling ` +
     `${Math.round(result.scroll.height)} px in ${result.scroll.intervals.length} frames: p95 ${ms(frames.p95)}, longest ${ms(frames.longest)} ` +
     `(target p95 <= 16 ms in Chromium); load average ${loadavg()[0]!.toFixed(1)}`
@@ -55,7 +57,15 @@ function report(where: string, result: Figures): string {
 }
 
 it("opening, expanding and scrolling a review of 300 files, in Chromium", async () => {
-  await build({ configFile: fixtureConfig, mode: "production", logLevel: "warn" })
+  // The framework's production build, as the application has: under the test runner NODE_ENV is
+  // "test", which resolves its development build.
+  const environment = process.env.NODE_ENV
+  process.env.NODE_ENV = "production"
+  try {
+    await build({ configFile: fixtureConfig, mode: "production", logLevel: "warn" })
+  } finally {
+    process.env.NODE_ENV = environment
+  }
   const server = await preview({ configFile: fixtureConfig, logLevel: "warn", preview: { host: "127.0.0.1", port: 0 } })
   const chromium = await launchChromium()
   try {
@@ -65,13 +75,13 @@ it("opening, expanding and scrolling a review of 300 files, in Chromium", async 
     await page.locator("body[data-ready]").waitFor({ state: "attached" })
     const run = <T>(body: string, ...args: unknown[]) =>
       page.evaluate(([source, values]) => new Function("args", `return (async () => { ${source} })()`)(values) as Promise<T>, [body, args] as const)
-    const opens: number[] = []
+    const opens: Open[] = []
     for (let index = 0; index < OPENS; index++) {
       if (index > 0) {
         await page.click("#review-opener")
         await page.waitForFunction((selector) => document.querySelectorAll(selector).length === 0, ITEMS)
       }
-      opens.push(await run<number>(MEASURE_OPEN, "#review-opener", FILES))
+      opens.push(await run<Open>(MEASURE_OPEN, "#review-opener", FILES))
     }
     const expand = await run<Figures["expand"]>(MEASURE_EXPAND, "Expand all")
     const scroll = await scrollEndToEnd((fromTop) => run<ScrollRun>(MEASURE_SCROLL, 1500, fromTop))
@@ -84,40 +94,12 @@ it("opening, expanding and scrolling a review of 300 files, in Chromium", async 
 
 it("opening, expanding and scrolling a review of 300 files, in the application", async () => {
   if (!existsSync(larkspanBinary)) return console.log(`the application is not built (${larkspanBinary}); skipped`)
-  const root = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-bench-review-")))
-  const directory = join(root, "project")
-  const app = await launchApp({ home: join(root, "home"), env: { FERNCAST_PORT: String(await freePort()), LARKSPAN_STANDIN_CHUNK_MS: "0" } })
+  const fixture = await launchReviewApp("larkspan-bench-review-", {
+    env: { FERNCAST_PORT: String(await freePort()), LARKSPAN_STANDIN_CHUNK_MS: "0" },
+  })
+  const { app } = fixture
   try {
-    await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
-    const connection = await waitOnPage<{ url: string; password: string }>(
-      app,
-      `const main = document.querySelector('[data-component=app]')
-      if (main?.dataset.connection !== "open") return null
-      return { url: main.dataset.server, password: window.__FERNCAST__.serverPassword }`,
-      60_000,
-    )
-    // The review takes the room of the project sidebar, as a person reviewing would give it.
-    await waitOnPage(app, `return document.querySelector('[data-action=sidebar-toggle]')?.getAttribute('aria-expanded') ?? null`)
-    if ((await app.session.execute<string>(`return document.querySelector('[data-action=sidebar-toggle]').getAttribute('aria-expanded')`)) === "true")
-      await app.session.execute(`document.querySelector('[data-action=sidebar-toggle]').click()`)
-    execFileSync("mkdir", ["-p", directory])
-    execFileSync("git", ["init", "-q"], { cwd: directory })
-    writeFileSync(join(directory, "README.md"), "# Review benchmark\n")
-    const server: PageServer = { ...connection, directory }
-    await app.session.execute("window.__LARKSPAN_SYNC__.watch(args[0])", directory)
-    await waitOnPage(app, `return window.__LARKSPAN_SYNC__.directory(args[0]).status === "complete"`, 20_000, directory)
-    const sessionID = (await pageRequest<{ id: string }>(app, server, "POST", "/session", { title: "Review benchmark" })).id
-    const path = `/${Buffer.from(directory).toString("base64url")}/session/${sessionID}`
-    await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
-    await startPrompt(app, server, sessionID, `quick changes ${FILES}`)
-    await waitOnPage(
-      app,
-      `const store = window.__LARKSPAN_SYNC__.directory(args[0])
-      return store.message[args[1]]?.length >= 2 && (store.session_status[args[1]]?.type ?? "idle") === "idle"`,
-      120_000,
-      directory,
-      sessionID,
-    )
+    await sessionWithChanges(fixture, "Review benchmark", `quick changes ${FILES}`, 120_000)
     const close = async () => {
       if ((await app.session.execute<string | null>(`return document.querySelector(args[0])?.getAttribute('aria-expanded') ?? null`, TOGGLE)) === "true")
         await app.session.execute(`document.querySelector(args[0]).click()`, TOGGLE)
@@ -126,10 +108,10 @@ it("opening, expanding and scrolling a review of 300 files, in the application",
 
     // Opening: the first open loads the diff; the later ones show what is loaded.
     await close()
-    const opens: number[] = []
+    const opens: Open[] = []
     for (let run = 0; run < OPENS; run++) {
       if (run > 0) await close()
-      opens.push(await app.session.execute<number>(`return (async () => { ${MEASURE_OPEN} })()`, TOGGLE, FILES))
+      opens.push(await app.session.execute<Open>(`return (async () => { ${MEASURE_OPEN} })()`, TOGGLE, FILES))
     }
     const expand = await app.session.execute<{ firstScreen: number; longestBlock: number }>(
       `return (async () => { ${MEASURE_EXPAND} })()`,
@@ -138,7 +120,6 @@ it("opening, expanding and scrolling a review of 300 files, in the application",
     const scroll = await scrollEndToEnd((fromTop) => app.session.execute<ScrollRun>(`return (async () => { ${MEASURE_SCROLL} })()`, 1500, fromTop))
     console.log(report("in the application (the first open loads the diff)", { opens, expand, scroll }))
   } finally {
-    await app.stop()
-    rmSync(root, { recursive: true, force: true })
+    await fixture.stop()
   }
 })

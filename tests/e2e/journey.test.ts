@@ -295,8 +295,14 @@ describe("a person's journey through the application", () => {
     const item = `${REVIEW} [data-slot=session-review-accordion-item][data-file="${NOTES}"]`
     await waitOnPage(app, `return !!document.querySelector(args[0])`, 20_000, item)
     const diff = `document.querySelector('${item} diffs-container')?.shadowRoot`
-    await app.session.execute(
-      `const trigger = document.querySelector(args[0]); if (trigger.getAttribute("aria-expanded") !== "true") trigger.click()`,
+    // The list may be drawn again while the session's changes arrive: find the header afresh.
+    await waitOnPage(
+      app,
+      `const trigger = document.querySelector(args[0])
+      if (!trigger) return false
+      if (trigger.getAttribute("aria-expanded") !== "true") trigger.click()
+      return true`,
+      20_000,
       `${item} [data-slot=session-review-accordion-trigger]`,
     )
     const point = await waitOnPage<{ x: number; y: number }>(

@@ -3,18 +3,13 @@
 // the changed files and opens a file's tab, the header opens the context tab, and a narrow window
 // shows the changes as unified diffs without a style switch.
 
-import { execFileSync } from "node:child_process"
-import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
-import { tmpdir } from "node:os"
-import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
-import { launchApp, pressWithControl, type RunningApp, screenshot, waitOnPage } from "./harness"
-import { type PageServer, pageRequest, startPrompt } from "./page-server"
+import { pressWithControl, type RunningApp, screenshot, waitOnPage } from "./harness"
 import { drag, typeText } from "./input"
+import { launchReviewApp, type ReviewApp, sessionWithChanges } from "./support/review-app"
 
+let fixture: ReviewApp
 let app: RunningApp
-let server: PageServer
-let sessionID: string
 
 const review = "[data-component=session-review]"
 const item = (path: string) => `${review} [data-slot=session-review-accordion-item][data-file="${path}"]`
@@ -25,43 +20,14 @@ const click = (selector: string) =>
   app.session.execute(`const node = document.querySelector(args[0]); if (!node) throw new Error("no " + args[0]); node.click()`, selector)
 
 beforeAll(async () => {
-  app = await launchApp()
   // Wide enough for the review beside the conversation and the tree (and the open-in button).
-  await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
-  // The review needs the room that the project sidebar takes: close it, as a person reviewing would.
-  await waitOnPage(app, `return document.querySelector('[data-action=sidebar-toggle]')?.getAttribute('aria-expanded') ?? null`)
-  if ((await app.session.execute<string>(`return document.querySelector('[data-action=sidebar-toggle]').getAttribute('aria-expanded')`)) === "true")
-    await click("[data-action=sidebar-toggle]")
-  const connection = await waitOnPage<{ url: string; password: string }>(
-    app,
-    `const main = document.querySelector('[data-component=app]')
-    if (main?.dataset.connection !== "open") return null
-    return { url: main.dataset.server, password: window.__FERNCAST__.serverPassword }`,
-  )
-  const directory = realpathSync(mkdtempSync(join(tmpdir(), "larkspan-review-")))
-  execFileSync("git", ["init", "-q"], { cwd: directory })
-  writeFileSync(join(directory, "README.md"), "# Review fixture\n")
-  server = { ...connection, directory }
-  await app.session.execute("window.__LARKSPAN_SYNC__.watch(args[0])", directory)
-  await waitOnPage(app, `return window.__LARKSPAN_SYNC__.directory(args[0]).status === "complete"`, 20_000, directory)
-
-  sessionID = (await pageRequest<{ id: string }>(app, server, "POST", "/session", { title: "Review" })).id
-  const path = `/${Buffer.from(directory).toString("base64url")}/session/${sessionID}`
-  await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, path)
-  await startPrompt(app, server, sessionID, "quick changes 12")
-  await waitOnPage(
-    app,
-    `const store = window.__LARKSPAN_SYNC__.directory(args[0])
-     return store.message[args[1]]?.length >= 2 && (store.session_status[args[1]]?.type ?? "idle") === "idle"`,
-    60_000,
-    directory,
-    sessionID,
-  )
+  fixture = await launchReviewApp("larkspan-review-")
+  app = fixture.app
+  await sessionWithChanges(fixture, "Review", "quick changes 12")
 }, 120_000)
 
 afterAll(async () => {
-  await app?.stop()
-  rmSync(server?.directory ?? "/nonexistent", { recursive: true, force: true })
+  await fixture?.stop()
 })
 
 describe("the review of a session's changes", () => {
@@ -126,6 +92,43 @@ describe("the review of a session's changes", () => {
     )
     expect(inside).toBe(true)
     await screenshot(app, "review-comment")
+  })
+
+  it("keeps the header's controls whole in a narrow panel, cutting the title instead", async () => {
+    const header = `${review} [data-slot=session-review-header]`
+    const measure = () =>
+      app.session.execute<{ title: number; actions: number; actionsWidth: number; switchWidth: number; cut: boolean }>(
+        `const header = document.querySelector(args[0])
+        const title = header.querySelector("[data-slot=session-review-title]").getBoundingClientRect()
+        const actions = header.querySelector("[data-slot=session-review-actions]").getBoundingClientRect()
+        const value = header.querySelector("[data-slot=select-select-trigger-value]")
+        return {
+          title: title.right,
+          actions: actions.left,
+          actionsWidth: actions.width,
+          switchWidth: header.querySelector("[data-component=radio-group]").getBoundingClientRect().width,
+          cut: value.scrollWidth > value.clientWidth,
+        }`,
+        header,
+      )
+    await waitOnPage(app, `return !!document.querySelector(args[0])`, 10_000, `${header} [data-component=radio-group]`)
+    const wide = await measure()
+    expect(wide.cut).toBe(false)
+    // Narrower panels until the title no longer has its room, the window staying a desktop one.
+    let narrow = wide
+    for (const width of [1380, 1340, 1300, 1260, 1220, 1180, 1140, 1100]) {
+      await app.session.command("POST", "/window/rect", { width, height: 900 })
+      await waitOnPage(app, `return window.innerWidth <= args[0]`, 5_000, width)
+      await new Promise((resolve) => setTimeout(resolve, 300))
+      narrow = await measure()
+      if (narrow.cut) break
+    }
+    expect(narrow.cut).toBe(true)
+    expect(narrow.title).toBeLessThanOrEqual(narrow.actions)
+    expect(narrow.switchWidth).toBeCloseTo(wide.switchWidth, 0)
+    expect(narrow.actionsWidth).toBeCloseTo(wide.actionsWidth, 0)
+    await screenshot(app, "review-narrow-panel")
+    await app.session.command("POST", "/window/rect", { width: 1440, height: 900 })
   })
 
   it("marks the changed files in the tree and opens a file's tab in all files", async () => {

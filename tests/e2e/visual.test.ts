@@ -443,6 +443,18 @@ describe("every main screen, light and dark", { timeout: 240_000 }, () => {
     await run(`document.querySelector(args[0]).focus()`, `${REVIEW} [data-slot=line-comment-textarea]`)
     await typeText(app, "Why is this added twice?")
     expect(await run<string>(`return document.querySelector(args[0]).value`, `${REVIEW} [data-slot=line-comment-textarea]`)).toBe("Why is this added twice?")
+    // What a person writes there is text they can select, with the pointer as in any other field.
+    const textarea = `${REVIEW} [data-slot=line-comment-textarea]`
+    expect(await userSelect(textarea)).toBe("text")
+    const field = await run<{ x: number; y: number }>(
+      `const box = document.querySelector(args[0]).getBoundingClientRect()
+      return { x: Math.round(box.left + 10), y: Math.round(box.top + 16) }`,
+      textarea,
+    )
+    await drag(app, field, { x: field.x + 120, y: field.y })
+    const selected = await run<string>(`const node = document.querySelector(args[0]); return node.value.slice(node.selectionStart, node.selectionEnd)`, textarea)
+    expect(selected.length).toBeGreaterThan(3)
+    expect("Why is this added twice?").toContain(selected)
     // The review's header sticks at its top, the files' headers 40 px down.
     expect(await computed(`${REVIEW} [data-slot=session-review-header]`, ["position", "top"])).toEqual({ position: "sticky", top: "0px" })
     expect(await computed(`${item} [data-slot=session-review-accordion-header]`, ["position", "top"])).toEqual({ position: "sticky", top: "40px" })

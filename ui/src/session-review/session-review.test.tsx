@@ -58,6 +58,36 @@ describe("SessionReview", () => {
     expect(onOpenChange).toHaveBeenLastCalledWith([])
   })
 
+  it("toggles a file from its header, which says what it controls, and moves between headers by key", () => {
+    const onOpenChange = vi.fn()
+    const diffs = Array.from({ length: 11 }, (_, index) => text(`f${index}.ts`))
+    const { container } = renderReview({ diffs, onOpenChange })
+    const triggers = Array.from(container.querySelectorAll<HTMLButtonElement>('[data-slot="session-review-accordion-trigger"]'))
+    // Collapsed files have no body at all.
+    expect(container.querySelector('[data-slot="session-review-accordion-content"]')).toBeNull()
+    expect(triggers[3]!.getAttribute("aria-expanded")).toBe("false")
+
+    fireEvent.click(triggers[3]!)
+    expect(onOpenChange).toHaveBeenLastCalledWith(["f3.ts"])
+    const region = container.querySelector('[data-slot="session-review-accordion-content"]')!
+    expect(triggers[3]!.getAttribute("aria-expanded")).toBe("true")
+    expect(triggers[3]!.getAttribute("aria-controls")).toBe(region.id)
+    expect(items(container)[3]!.hasAttribute("data-expanded")).toBe(true)
+
+    const moves: Array<[number, string, number]> = [
+      [0, "ArrowDown", 1],
+      [10, "ArrowDown", 0],
+      [0, "ArrowUp", 10],
+      [4, "Home", 0],
+      [4, "End", 10],
+    ]
+    for (const [from, key, to] of moves) {
+      triggers[from]!.focus()
+      fireEvent.keyDown(triggers[from]!, { key })
+      expect(document.activeElement, `${key} from ${from}`).toBe(triggers[to])
+    }
+  })
+
   it("shows badges, the path split for truncation, and a view button that does not toggle", () => {
     const onViewFile = vi.fn()
     const png = { content: "iVBO", encoding: "base64", mimeType: "image/png" }

@@ -1,17 +1,19 @@
 // `SessionReview`: every file the agent changed, as collapsible diffs (images as images), with
 // line comments on the diffs. An expanded file draws its diff only once it comes near the
 // viewport, the nearest first and a few per frame, and large changes are diffed in a worker, so a
-// review of hundreds of files opens and expands without one long block.
+// review of hundreds of files opens and expands without one long block. Its files are plain
+// headings whose bodies exist only while expanded, and a long list arrives over a few frames.
 
 import { For, type JSX, Show, createEffect, createMemo, createSignal, on, onCleanup, untrack } from "solid-js"
 import { createStore } from "solid-js/store"
-import { Accordion } from "../accordion"
 import { Button } from "../button"
 import type { SelectedLineRange } from "../code/types"
 import { useI18n } from "../context/i18n"
 import { RadioGroup } from "../radio-group"
 import { initialOpen, type ReviewDiff } from "./helpers"
+import { moveHeaderFocus } from "./disclosure-keys"
 import { createMountQueue } from "./mount-queue"
+import { createProgressiveCount } from "./progressive"
 import { ReviewItem } from "./review-item"
 import type { ReviewComment, ReviewLineComment, ReviewState } from "./types"
 
@@ -38,6 +40,8 @@ export interface SessionReviewProps {
 }
 
 const FOCUS_FRAMES = 120
+/** A collapsed file's height in the list: its 38 px header and the 8 px gap before the next. */
+const COLLAPSED_ROW = 46
 const EMPTY: ReviewComment[] = []
 
 export function SessionReview(props: SessionReviewProps) {
@@ -49,6 +53,12 @@ export function SessionReview(props: SessionReviewProps) {
     if (props.open === undefined) setOwnOpen(next)
   }
   const anyOpen = () => open().length > 0
+  const openSet = createMemo(() => new Set(open()))
+  const setExpanded = (file: string, expanded: boolean) => {
+    const current = untrack(open)
+    if (expanded === current.includes(file)) return
+    setOpen(expanded ? [...current, file] : current.filter((path) => path !== file))
+  }
   const toggleAll = () => setOpen(anyOpen() ? [] : props.diffs.map((diff) => diff.file))
 
   const [state, setState] = createStore<ReviewState>({})
@@ -130,6 +140,11 @@ export function SessionReview(props: SessionReviewProps) {
     equals: (a, b) => a.length === b.length && a.every((path, index) => path === b[index]),
   })
 
+  // A long list arrives over a few frames, the top first; the rows still to come hold their room.
+  const shown = createProgressiveCount(() => paths().length)
+  const shownPaths = createMemo(() => paths().slice(0, shown()))
+  const pendingHeight = () => (paths().length - shown()) * COLLAPSED_ROW
+
   const select = (file: string, range: SelectedLineRange | null) =>
     setState("selected", range ? { file, range } : undefined)
 
@@ -145,7 +160,7 @@ export function SessionReview(props: SessionReviewProps) {
       onScroll={(event) => props.onScroll?.(event)}
     >
       <div data-slot="session-review-header" class={props.classes?.header}>
-        <div data-slot="session-review-title">{props.title ?? i18n.t("ui.sessionReview.title")}</div>
+        <div data-slot="session-review-title">{props.title ?? <span data-slot="session-review-title-text">{i18n.t("ui.sessionReview.title")}</span>}</div>
         <div data-slot="session-review-actions">
           <Show when={props.diffs.length > 0 && props.onDiffStyleChange}>
             <RadioGroup
@@ -165,15 +180,21 @@ export function SessionReview(props: SessionReviewProps) {
       </div>
       <div data-slot="session-review-container" class={props.classes?.container}>
         <Show when={props.diffs.length > 0} fallback={props.empty}>
-          <Accordion multiple value={open()} onChange={setOpen} data-slot="session-review-accordion">
+          <div
+            data-slot="session-review-accordion"
+            onKeyDown={(event) => {
+              if (moveHeaderFocus(event.currentTarget, event)) event.preventDefault()
+            }}
+          >
             {/* Keyed by path: an item keeps its state while the list around it changes. */}
-            <For each={paths()}>
+            <For each={shownPaths()}>
               {(path) => (
                 <Show when={byPath().get(path)}>
                   {(diff) => (
                     <ReviewItem
                       diff={diff()}
-                      expanded={open().includes(path)}
+                      expanded={openSet().has(path)}
+                      onExpandedChange={(expanded) => setExpanded(path, expanded)}
                       scrollRoot={root()}
                       mounts={mounts}
                       diffStyle={props.diffStyle ?? "unified"}
@@ -190,7 +211,10 @@ export function SessionReview(props: SessionReviewProps) {
                 </Show>
               )}
             </For>
-          </Accordion>
+            <Show when={pendingHeight() > 0}>
+              <div data-slot="session-review-pending-rows" style={{ height: `${pendingHeight()}px` }} />
+            </Show>
+          </div>
         </Show>
       </div>
     </div>
