@@ -494,9 +494,12 @@ describe("a person's journey through the application", () => {
     const partial = answer!.parts.filter((part) => part.type === "text").map((part) => (part as { text: string }).text).join("")
     expect(partial.length).toBeGreaterThan(40)
     await waitOnPage(app, `return document.querySelector("[data-message-id]")?.innerText.includes(args[0])`, 20_000, partial.slice(0, 30))
-    // Every store is still there, none set aside as damaged, and no temporary file is left.
+    // Every store is still there, none set aside as damaged, and no temporary file is left (one
+    // that a save of the running application holds for a moment goes when the save ends).
+    const leftovers = () => stores().filter((name) => /\.tmp-|corrupt|\.bak/.test(name))
+    for (let i = 0; i < 30 && leftovers().length > 0; i++) await pause(100)
     const after = stores()
-    expect(after.filter((name) => /\.tmp-|corrupt|\.bak/.test(name))).toEqual([])
+    expect(leftovers()).toEqual([])
     expect(after).toEqual(expect.arrayContaining(before))
     await shot(app, "9-after-kill")
   }, 120_000)
