@@ -85,9 +85,21 @@ it("streams below 200 earlier turns in the application", async () => {
     // First paint: from the navigation to the frame after the one that showed the session's newest
     // turn on screen; then the backfill's end: the frame after every turn is drawn.
     const path = `/${Buffer.from(directory).toString("base64url")}/session/${session.id}`
-    const firstPaint = await app.session.execute<number>(
+    const opening = await app.session.execute<{ firstPaint: number; stages: Record<string, number> }>(
       `const start = performance.now()
       const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
+      // Where the time before the first paint goes: when each stage was first seen, checked each
+      // frame (a stage that comes and goes within one frame is seen at the next).
+      const stages = {}
+      const note = (name, reached) => { if (!(name in stages) && reached) stages[name] = Math.round(performance.now() - start) }
+      const watchStages = () => {
+        const store = window.__LARKSPAN_SYNC__?.directory(args[1])
+        note("session page", document.querySelector("[data-component=session-page]"))
+        note("directory store complete", store?.status === "complete")
+        note("messages in the store", (store?.message[args[2]]?.length ?? 0) >= 400)
+        note("a turn on the page", document.querySelector("[data-message-id]"))
+        if (!("a turn on the page" in stages)) requestAnimationFrame(watchStages)
+      }
       const shown = () => {
         const column = document.querySelector("[data-slot=message-timeline-scroll]")
         // The window holds the newest turns: its last is the session's newest.
@@ -107,14 +119,18 @@ it("streams below 200 earlier turns in the application", async () => {
       }
       history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))
       requestAnimationFrame(watch)
+      watchStages()
       while (!shown()) {
         if (performance.now() - start > 25000) throw new Error("the newest turn never showed")
         await frame()
       }
       await frame()
-      return performance.now() - start`,
+      return { firstPaint: performance.now() - start, stages }`,
       path,
+      directory,
+      session.id,
     )
+    const firstPaint = opening.firstPaint
     const backfill = await waitOnPage<number>(app, `return window.__opening.backfill || null`, 180_000)
 
     // The same page idle for 3 s: the frame rate the web view gives without any update.
@@ -153,7 +169,8 @@ it("streams below 200 earlier turns in the application", async () => {
         `every turn drawn after ${backfill.toFixed(0)} ms; ` +
         `${frames.length} frames while "stream 36" streamed: p95 ${percentile(frames, 0.95).toFixed(1)} ms (target 16), ` +
         `longest ${Math.max(...frames).toFixed(1)} ms (target 50), ${over50} frames over 50 ms; ` +
-        `idle beforehand: ${idle.length} frames in 3 s, p95 ${percentile(idle, 0.95).toFixed(1)} ms`,
+        `idle beforehand: ${idle.length} frames in 3 s, p95 ${percentile(idle, 0.95).toFixed(1)} ms; ` +
+        `stages of the opening (ms): ${Object.entries(opening.stages).map(([name, ms]) => `${name} ${ms}`).join(", ")}`,
     )
   } finally {
     await app.stop()

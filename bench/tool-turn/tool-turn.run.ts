@@ -69,7 +69,7 @@ it(`a turn of ${CALLS} tool calls`, async () => {
     )
     const streaming = await app.session.execute<number[]>(STOP_FRAMES)
 
-    // The finished turn with its steps open, scrolled to the top and back, 40 px a frame.
+    // The finished turn with its steps open, wheeled to the top and back, 40 px a frame.
     await app.session.execute(
       `const trigger = document.querySelector("[data-slot=session-turn-collapsible-trigger-content]")
       if (trigger.getAttribute("aria-expanded") !== "true") trigger.click()`,
@@ -97,6 +97,9 @@ it(`a turn of ${CALLS} tool calls`, async () => {
           const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
           for (let count = 0; count < 50; count++) {
             const before = scroller.scrollTop
+            // A wheel turn: its event, then its scroll. A scroll with no gesture behind it is the
+            // page's own, and the page's follow-the-bottom would take the view back down.
+            scroller.dispatchEvent(new WheelEvent("wheel", { deltaY: args[0], bubbles: true, cancelable: true }))
             scroller.scrollTop += args[0]
             await frame()
             if (scroller.scrollTop === before) return count

@@ -95,6 +95,24 @@ describe("follow the bottom", () => {
     await wheelOver("nested", 60)
     expect((await state()).userScrolled).toBe(false)
   })
+
+  it("keeps the bottom when the view itself gets shorter, and leaves a view the user scrolled away alone", async () => {
+    await setWorking(true)
+    await grow(10)
+    const setHeight = async (pixels: number) => {
+      await page.getByTestId("scroller").evaluate((element, value) => (element.style.height = `${value}px`), pixels)
+      await frames(3)
+    }
+    // A panel opening below takes 120 px of the view: no scroll event says so.
+    await setHeight(180)
+    expect(await state()).toMatchObject({ distance: 0, userScrolled: false })
+
+    await wheelOver("scroller", -200)
+    const away = await page.getByTestId("scroller").evaluate((element) => element.scrollTop)
+    await setHeight(140)
+    expect(await page.getByTestId("scroller").evaluate((element) => element.scrollTop)).toBe(away)
+    expect((await state()).userScrolled).toBe(true)
+  })
 })
 
 describe("the collapsed prompt", () => {

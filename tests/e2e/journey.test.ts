@@ -27,6 +27,9 @@ const REVIEW = "[data-component=session-review]"
 const REVIEW_TOGGLE = "#ferncast-titlebar-right [aria-controls=review-panel]"
 const TERMINAL_SCREEN = "#terminal-panel [data-component=terminal] .xterm-rows"
 const NOTES = "larkspan-notes.md"
+const TIMELINE = "[data-slot=message-timeline-scroll]"
+/** How far the conversation's column (args[0]) is from its end, in pixels. */
+const FROM_BOTTOM = `const view = document.querySelector(args[0]); return view.scrollHeight - view.clientHeight - view.scrollTop`
 
 // A 2×2 picture: what a person copies from an image viewer.
 const PICTURE = png(2, 2)
@@ -354,7 +357,7 @@ describe("a person's journey through the application", () => {
     await waitOnPage(app, `return document.querySelector(args[0])?.getAttribute("aria-expanded") === "true"`, 10_000, `${notes} [data-slot=session-review-accordion-trigger]`)
     await waitOnPage(app, `return !!document.querySelector(args[0])`, 10_000, `${notes} [data-component=line-comment]`)
     // The conversation opens on its newest turn, as every session does.
-    await waitOnPage(app, `const view = document.querySelector(args[0]); return !!view && view.scrollHeight - view.clientHeight - view.scrollTop < 2`, 10_000, "[data-slot=message-timeline-scroll]")
+    await waitOnPage(app, `const view = document.querySelector(args[0]); return !!view && view.scrollHeight - view.clientHeight - view.scrollTop < 2`, 10_000, TIMELINE)
     await shot(app, "6-back-to-first")
   }, 60_000)
 
@@ -393,6 +396,10 @@ describe("a person's journey through the application", () => {
 
   step("8. quits and comes back as it was left", async () => {
     // An unsent draft with a picture, the terminal showing a marker, and the window somewhere.
+    // The open terminal takes the focus once its emulator is back after the return to the
+    // session: only then is the editor focused, or the draft's keys would land in the terminal.
+    await waitOnPage(app, `return !!document.querySelector(args[0])`, 15_000, TERMINAL_SCREEN)
+    await pause(300)
     await app.session.execute(`document.querySelector(args[0]).focus()`, EDITOR)
     await typeText(app, "a draft for tomorrow")
     await pastePicture()
@@ -402,6 +409,9 @@ describe("a person's journey through the application", () => {
     await waitOnPage(app, "return document.activeElement?.closest?.('[data-component=terminal]') != null", 15_000)
     await typeText(app, "echo kept-$((40+2))" + KEY.enter)
     await waitOnPage(app, `return /^kept-42$/m.test(document.querySelector(args[0])?.innerText ?? "")`, 15_000, TERMINAL_SCREEN)
+    // The terminal took its room from the conversation, which still ends with its newest turn.
+    await pause(500)
+    expect(await app.session.execute<number>(FROM_BOTTOM, TIMELINE)).toBeLessThan(2)
     const [window] = appWindows(home)
     execFileSync("xdotool", ["windowmove", "--sync", window!, "60", "40"])
     await pause(800)
@@ -417,6 +427,16 @@ describe("a person's journey through the application", () => {
 
     await start()
     await atSession(sessions.first)
+    // How the conversation's column moves while the restored page settles, for the check below.
+    await app.session.execute(`window.__column = []
+      const sample = () => {
+        const view = document.querySelector(args[0])
+        const last = window.__column[window.__column.length - 1]
+        const now = view ? [view.scrollTop, view.scrollHeight, view.clientHeight].map(Math.round).join("/") : "none"
+        if (now !== last?.split(" ")[1]) window.__column.push(Math.round(performance.now()) + " " + now)
+        if (window.__column.length < 200) requestAnimationFrame(sample)
+      }
+      sample()`, TIMELINE)
     await waitOnPage(app, `return document.querySelector(args[0])?.innerText.includes("a draft for tomorrow")`, 20_000, EDITOR)
     await waitOnPage(app, `return !!document.querySelector("[data-component=prompt-image-attachments] [data-slot=prompt-attachment]")`, 10_000)
     await waitOnPage(app, `return document.documentElement.lang === "hi" && document.documentElement.dataset.colorScheme === "dark"`, 10_000)
@@ -430,12 +450,19 @@ describe("a person's journey through the application", () => {
       y: true,
     })
     expect(serverPid()).not.toBe(oldServer)
+    // The conversation opens on its newest turn, as every session does, once the restored
+    // panels have taken their room, and stays there.
+    await waitOnPage(app, `return (() => { ${FROM_BOTTOM} })() < 2`, 10_000, TIMELINE).catch(() => undefined)
+    await pause(1_000)
+    const settled = await app.session.execute<number>(FROM_BOTTOM, TIMELINE)
+    expect(settled, (await app.session.execute<string[]>("return window.__column")).join(", ")).toBeLessThan(2)
     await shot(app, "8-after-relaunch")
   }, 120_000)
 
   step("9. loses nothing when killed in the middle of a turn", async () => {
     const stores = () => readdirSync(appDataDir(home)).sort()
-    const before = stores()
+    // A store being saved just now may show its temporary file, gone once the save ends.
+    const before = stores().filter((name) => !/\.tmp-/.test(name))
     const created = await serverCall<{ id: string }>(app, "POST", "/session", project, { title: "Interrupted" })
     sessions.killed = created.id
     await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, `/${segment}/session/${created.id}`)
@@ -473,9 +500,12 @@ describe("a person's journey through the application", () => {
     const partial = answer!.parts.filter((part) => part.type === "text").map((part) => (part as { text: string }).text).join("")
     expect(partial.length).toBeGreaterThan(40)
     await waitOnPage(app, `return document.querySelector("[data-message-id]")?.innerText.includes(args[0])`, 20_000, partial.slice(0, 30))
-    // Every store is still there, none set aside as damaged, and no temporary file is left.
+    // Every store is still there, none set aside as damaged, and no temporary file is left (one
+    // that a save of the running application holds for a moment goes when the save ends).
+    const leftovers = () => stores().filter((name) => /\.tmp-|corrupt|\.bak/.test(name))
+    for (let i = 0; i < 30 && leftovers().length > 0; i++) await pause(100)
     const after = stores()
-    expect(after.filter((name) => /\.tmp-|corrupt|\.bak/.test(name))).toEqual([])
+    expect(leftovers()).toEqual([])
     expect(after).toEqual(expect.arrayContaining(before))
     await shot(app, "9-after-kill")
   }, 120_000)

@@ -233,6 +233,71 @@ describe("the message timeline in the application", () => {
     await screenshot(app, "timeline-renamed")
   }, 60_000)
 
+  it("wheels a finished turn of 200 tool calls to its top and back, each step moving the view the 40 px asked", async () => {
+    const session = await request<{ id: string }>("POST", "/session", {})
+    await openSession(session.id)
+    const turn = await runTurn(session.id, "quick toolcalls 200", 1)
+    await app.session.execute(
+      `const trigger = document.querySelector(args[0] + " [data-slot=session-turn-collapsible-trigger-content]")
+      if (trigger.getAttribute("aria-expanded") !== "true") trigger.click()`,
+      turn,
+    )
+    await waitOnPage(app, `return document.querySelectorAll("[data-component=tool-part-wrapper]").length > 0`, 20_000)
+    // 40 px a frame up to the top and down to the bottom, each step a wheel turn (its event, then
+    // its scroll), walked by the page itself; a walk that stops moving or takes 2,000 steps ends.
+    // Each step notes how far a row in view moved: the 40 px asked, whatever was drawn above it.
+    await app.session.execute(
+      `const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
+      const settled = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)))
+      const rowInView = () => {
+        const top = scroller.getBoundingClientRect().top + 100
+        return [...scroller.querySelectorAll("[data-component=tool-part-wrapper]")].find((row) => row.getBoundingClientRect().top >= top)
+      }
+      window.__walk = { up: [], down: [], shifts: [], heights: [], top: -1, done: false }
+      const walk = async (step, moves) => {
+        for (let count = 0; count < 2000; count++) {
+          const before = scroller.scrollTop
+          const row = rowInView()
+          const rowTop = row?.getBoundingClientRect().top
+          scroller.dispatchEvent(new WheelEvent("wheel", { deltaY: step, bubbles: true, cancelable: true }))
+          scroller.scrollTop = before + step
+          await settled()
+          if (scroller.scrollTop === before) return
+          moves.push(Math.round(scroller.scrollTop - before))
+          const clamped = before + step < 0 || before + step > scroller.scrollHeight - scroller.clientHeight
+          const moved = row ? Math.round(row.getBoundingClientRect().top - rowTop) : -step
+          if (!clamped && Math.abs(moved + step) > 1) window.__walk.shifts.push(count + ": " + moved)
+        }
+      }
+      void (async () => {
+        scroller.scrollTop = scroller.scrollHeight
+        await frame()
+        window.__walk.heights.push(scroller.scrollHeight)
+        await walk(-40, window.__walk.up)
+        window.__walk.top = scroller.scrollTop
+        window.__walk.heights.push(scroller.scrollHeight)
+        await walk(40, window.__walk.down)
+        window.__walk.done = true
+      })()`,
+    )
+    await waitOnPage(app, `return window.__walk.done`, 240_000)
+    const walk = await app.session.execute<{ up: number[]; down: number[]; shifts: string[]; heights: number[]; top: number }>(
+      `return window.__walk`,
+    )
+    await screenshot(app, "timeline-tool-turn-walked")
+    const column = await app.session.execute<{ top: number; bottom: number }>(
+      `const scroller = document.querySelector("[data-slot=message-timeline-scroll]")
+      return { top: scroller.scrollTop, bottom: scroller.scrollHeight - scroller.clientHeight }`,
+    )
+    const summary = `${walk.up.length} steps up, ${walk.down.length} down; heights ${walk.heights.join(", ")} px`
+    // Rows drawn above the view as it nears them add to the way up, by their own height only.
+    expect(walk.top, summary).toBe(0)
+    expect(walk.up.length, summary).toBeLessThan(walk.down.length * 1.5)
+    expect(column.top, summary).toBeGreaterThanOrEqual(column.bottom - 1)
+    expect(walk.shifts, summary).toEqual([])
+  }, 300_000)
+
   it("renders a Markdown answer in the timeline, light and dark", async () => {
     const session = await request<{ id: string }>("POST", "/session", {})
     await openSession(session.id)

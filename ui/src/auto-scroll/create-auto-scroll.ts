@@ -83,6 +83,22 @@ export function createAutoScroll(options: AutoScrollOptions): AutoScroll {
     onCleanup(() => element.removeEventListener("wheel", onWheel))
   })
 
+  // The view itself can change height (a panel opens below it): at the bottom, its old scroll
+  // position would then leave the newest content below the fold, and no scroll event says so.
+  createEffect(() => {
+    const element = scrollElement()
+    if (!element || typeof ResizeObserver === "undefined") return
+    let height = element.clientHeight
+    const viewObserver = new ResizeObserver(() => {
+      if (element.clientHeight === height) return
+      height = element.clientHeight
+      if (!follow.active || follow.userScrolled) return
+      run((m) => follow.resized(m))
+    })
+    viewObserver.observe(element)
+    onCleanup(() => viewObserver.disconnect())
+  })
+
   createEffect(() => {
     const element = scrollElement()
     if (!element) return

@@ -177,6 +177,26 @@ describe("message displays", () => {
   })
 })
 
+describe("the copy button", () => {
+  it("sets up its tooltip only once reached, keeping the focus, and still copies", async () => {
+    const writeText = vi.fn(() => Promise.resolve())
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true })
+    const parts: Part[] = [{ ...base, id: "prt_1", messageID: "msg_1", type: "text", text: "copy me" }]
+    const view = mount(() => <UserMessageDisplay message={user} parts={parts} />)
+    const wrapper = view.container.querySelector<HTMLElement>("[data-slot=user-message-copy-wrapper]")!
+    expect(wrapper.querySelector("[data-slot=tooltip-trigger]")).toBeNull()
+
+    wrapper.querySelector("button")!.focus()
+    expect(wrapper.querySelector("[data-slot=tooltip-trigger]")).not.toBeNull()
+    const button = wrapper.querySelector("button")!
+    expect(document.activeElement).toBe(button)
+
+    fireEvent.click(button)
+    await vi.waitFor(() => expect(writeText).toHaveBeenCalledWith("copy me"))
+    expect(wrapper.querySelector("button")!.getAttribute("aria-label")).toBe("Copied!")
+  })
+})
+
 describe("a message of many parts", () => {
   /** Fake observers: the test says which observed blocks came near the view. */
   const observed = new Map<Element, FakeObserver>()
