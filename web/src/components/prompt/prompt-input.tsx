@@ -252,7 +252,7 @@ export function PromptInput(props: PromptInputProps) {
     popover: () => state.popover,
     agents: () => sync.data.agent ?? [],
     recent: () => recentFiles(tabs.all(), tabs.active(), (tab) => file.pathFromTab(tab)),
-    search: (query) => file.searchFilesAndDirectories(query),
+    search: (query, signal) => file.searchFilesAndDirectories(query, signal),
     serverCommands: () => sync.data.command ?? [],
     appCommands: () => command.options(),
     onAtSelect: selectMention,
@@ -501,6 +501,7 @@ export function PromptInput(props: PromptInputProps) {
           atFlat={lists.atFlat()}
           atActive={lists.atActive()}
           atKey={mentionKey}
+          atSearched={lists.searchedQuery()}
           setAtActive={lists.setAtActive}
           onAtSelect={selectMention}
           slashFlat={lists.slashFlat()}
