@@ -57,9 +57,8 @@ def own_copied_files(formats, paths):
         targets.append(Gtk.TargetEntry.new("x-special/gnome-copied-files", 0, len(answers)))
         answers[len(answers)] = lambda data: data.set(gnome, 8, ("copy\n" + "\n".join(uris)).encode())
     if "text" in formats:
-        text_targets = Gtk.TargetList.new([])
-        text_targets.add_text_targets(len(answers))
-        targets.extend(Gtk.target_table_new_from_list(text_targets))
+        for name in ("UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT"):
+            targets.append(Gtk.TargetEntry.new(name, 0, len(answers)))
         answers[len(answers)] = lambda data: data.set_text("\n".join(str(pathlib.Path(p).resolve()) for p in paths), -1)
     owner.connect("selection-get", lambda _widget, data, info, _time: answers[info](data))
     Gtk.selection_add_targets(owner, clipboard, targets)

@@ -397,12 +397,19 @@ export function PromptInput(props: PromptInputProps) {
   function handleKeyDown(event: KeyboardEvent) {
     const selection = window.getSelection()
     const collapsed = !selection || selection.rangeCount === 0 || selection.isCollapsed
+    // Read only by the few keys that need them: a typed character walks nothing.
     const action = keyAction(event, {
       mode: state.mode,
-      caretInBlankLine: caretInBlankLine(),
+      get caretInBlankLine() {
+        return caretInBlankLine()
+      },
       collapsed,
-      cursor: getCursorPosition(editor),
-      promptLength: promptLength(prompt.current()),
+      get cursor() {
+        return getCursorPosition(editor)
+      },
+      get promptLength() {
+        return promptLength(prompt.current())
+      },
       composing,
       popoverOpen: state.popover !== undefined,
       working: working(),

@@ -3,8 +3,8 @@
 // draft's attachments in a store file of their own, written only when the attachment list changes:
 // typing rewrites the small prompt record, never the attachments' data.
 
-import { batch, createMemo, onCleanup } from "solid-js"
-import { createStore, produce } from "solid-js/store"
+import { batch, createMemo, createSignal, onCleanup } from "solid-js"
+import { createStore, produce, unwrap } from "solid-js/store"
 import type { Persist } from "../file/view"
 import { persistTarget, type PersistTarget, workspaceStorage } from "../persist"
 import {
@@ -119,11 +119,20 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
   }
   onCleanup(save)
 
+  // Every write of the stored prompt goes through `set` or `reset` below (or the first read of
+  // the record, which ends in `promptReady`), and each bumps this version: `current` reads the
+  // record's plain value instead of tracking each field of each part through the store, which cost
+  // more than anything else a keystroke did.
+  const [version, setVersion] = createSignal(0)
+  const written = () => setVersion((value) => value + 1)
+
   // The stored images themselves, not copies, and parts an edit left alone keep their identity:
   // a keystroke leaves an attached image (and its tile) as it is.
   const storedImages = createMemo(() => readStoredImages(attachments.images))
   const current = createMemo<Prompt>((previous) => {
-    const stored = readStoredPrompt(record.prompt)
+    version()
+    promptReady()
+    const stored = readStoredPrompt(unwrap(record).prompt)
     const images = storedImages()
     return shareParts(previous, images ? [...stored.filter(isContentPart), ...images] : stored)
   })
@@ -161,6 +170,7 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
       if (!ready()) return batch(() => {
         setRecord(edit)
         setAttachments("images", images)
+        written()
       })
       const stored = storedImages()
       // A draft stored with its images inline moves them to their own record on its first edit.
@@ -168,6 +178,7 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
       batch(() => {
         if (changed) setAttachments("images", images)
         setLive(edit)
+        written()
       })
       scheduleSave()
     },
@@ -181,6 +192,7 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
           }),
         )
         if (storedImages()?.length) setAttachments("images", [])
+        written()
       })
     },
   }
