@@ -1,7 +1,9 @@
 // In-page measurement of the prompt's "@" popover, installed once in the application's page.
 //
 // Each key the driver types is timed from its keydown (the moment it is seen in the capture phase;
-// the event's own time stamp is not on the same clock in this web view) to two moments:
+// the event's own time stamp is not on the same clock in this web view) to two moments. A moment
+// that never came arrives from the driver as null, not undefined (the figures of earlier runs
+// subtracted those nulls and came out negative).
 // - painted: the frame in which the editor changed has been painted (a message posted from that
 //   frame's animation-frame callback runs once it has);
 // - shown: the frame that shows the popover's rows for that key's query has been painted: the
@@ -78,18 +80,19 @@ const watch = () => {
 requestAnimationFrame(watch)
 `
 
+/** Moments that never came are null: the driver's answer turns undefined into null. */
 export interface KeyTiming {
-  query?: string
+  query?: string | null
   down: number
-  painted?: number
-  seen?: number
-  shown?: number
+  painted?: number | null
+  seen?: number | null
+  shown?: number | null
 }
 
 export interface SearchTiming {
   query: string
   start: number
-  end?: number
+  end?: number | null
   paths?: string[] | null
 }
 
@@ -116,9 +119,9 @@ export function summary(label: string, times: readonly number[], target?: number
 
 /** The figures of one typing phase: painted and shown times, searches' round trips, idle frames. */
 export function mentionFigures(bench: MentionBench) {
-  const painted = bench.keys.flatMap((key) => (key.painted === undefined ? [] : [key.painted - key.down]))
-  const shown = bench.keys.flatMap((key) => (key.shown === undefined ? [] : [key.shown - key.down]))
-  const neverShown = bench.keys.filter((key) => key.query !== undefined && key.shown === undefined).length
-  const trips = bench.searches.flatMap((search) => (search.end === undefined ? [] : [search.end - search.start]))
+  const painted = bench.keys.flatMap((key) => (key.painted == null ? [] : [key.painted - key.down]))
+  const shown = bench.keys.flatMap((key) => (key.shown == null ? [] : [key.shown - key.down]))
+  const neverShown = bench.keys.filter((key) => key.query != null && key.shown == null).length
+  const trips = bench.searches.flatMap((search) => (search.end == null ? [] : [search.end - search.start]))
   return { painted, shown, neverShown, trips, idle: bench.idle.slice(1) }
 }

@@ -4,8 +4,13 @@
 // running, and only the newest query's answer is delivered: a late answer to an older query (one
 // that came back before its abort took hold) never replaces a newer query's entries.
 
-/** Keys closer together than this are coalesced into one search. */
-export const MENTION_SEARCH_COALESCE_MS = 60
+/**
+ * Keys closer together than this are coalesced into one search: typing at ten keys a second makes
+ * one search for the word, not one per key. An aborted request stops the page's wait, not the
+ * server's walk, so a search per key piled up on the server (about 0.9 s to the last key's answer
+ * over 20,000 files, against 0.1 s for one search).
+ */
+export const MENTION_SEARCH_COALESCE_MS = 150
 
 export interface MentionSearchOptions {
   search: (query: string, signal: AbortSignal) => Promise<readonly string[]>
