@@ -1,14 +1,15 @@
 // In-page measurement of the prompt's "@" popover, installed once in the application's page.
 //
 // Each key the driver types is timed from its keydown (the moment it is seen in the capture phase;
-// the event's own time stamp is not on the same clock in this web view) to two moments:
+// the event's own time stamp is not on the same clock in this web view) to two moments. A moment
+// that never came arrives from the driver as null, not undefined (the figures of earlier runs
+// subtracted those nulls and came out negative).
 // - painted: the frame in which the editor changed has been painted (a message posted from that
 //   frame's animation-frame callback runs once it has);
-// - shown: the frame that shows the popover's rows for that key's query has been painted. The
-//   rows count as that query's when the file search for exactly that query has answered and the
-//   popover lists the answer's paths, in its order, as many as fit beside the matching agents.
-//   A key typed before the previous key's rows showed leaves that one never shown: the popover
-//   drops an older query's answer once a newer search has started.
+// - shown: the frame that shows the popover's rows for that key's query has been painted: the
+//   popover names the query whose file search answered the paths it lists (`data-searched`), and
+//   that is this key's query. Keys typed close together are searched once, for the last of them,
+//   and a newer key aborts the search of an older one, so such keys are never shown.
 // The file search is watched by wrapping the bridge's fetch: each "/find/file" request's query,
 // start, end and answer are kept, so its round trip is known beside the key's time.
 
@@ -55,17 +56,9 @@ document.addEventListener("input", (event) => {
     afterPaint(key, "painted")
   }
 }, true)
-const strip = (path) => path.replace(/\\/$/, "")
 const shows = (key) => {
   const popover = document.querySelector(popoverSelector)
-  if (!popover || key.query === undefined) return false
-  const answer = bench.searches.find((search) => search.query === key.query && search.end !== undefined && search.start >= key.down - 1)
-  if (!answer || !answer.paths) return false
-  const rows = [...popover.querySelectorAll("[data-key]")].map((row) => row.dataset.key)
-  const files = rows.filter((row) => row.startsWith("file:")).map((row) => strip(row.slice(5)))
-  const room = Math.min(answer.paths.length, 10 - (rows.length - files.length))
-  const wanted = answer.paths.slice(0, room).map(strip)
-  return files.length === wanted.length && files.every((path, index) => path === wanted[index])
+  return !!popover && key.query !== undefined && popover.dataset.searched === key.query
 }
 let last = performance.now()
 const watch = () => {
@@ -87,18 +80,19 @@ const watch = () => {
 requestAnimationFrame(watch)
 `
 
+/** Moments that never came are null: the driver's answer turns undefined into null. */
 export interface KeyTiming {
-  query?: string
+  query?: string | null
   down: number
-  painted?: number
-  seen?: number
-  shown?: number
+  painted?: number | null
+  seen?: number | null
+  shown?: number | null
 }
 
 export interface SearchTiming {
   query: string
   start: number
-  end?: number
+  end?: number | null
   paths?: string[] | null
 }
 
@@ -125,9 +119,9 @@ export function summary(label: string, times: readonly number[], target?: number
 
 /** The figures of one typing phase: painted and shown times, searches' round trips, idle frames. */
 export function mentionFigures(bench: MentionBench) {
-  const painted = bench.keys.flatMap((key) => (key.painted === undefined ? [] : [key.painted - key.down]))
-  const shown = bench.keys.flatMap((key) => (key.shown === undefined ? [] : [key.shown - key.down]))
-  const neverShown = bench.keys.filter((key) => key.query !== undefined && key.shown === undefined).length
-  const trips = bench.searches.flatMap((search) => (search.end === undefined ? [] : [search.end - search.start]))
+  const painted = bench.keys.flatMap((key) => (key.painted == null ? [] : [key.painted - key.down]))
+  const shown = bench.keys.flatMap((key) => (key.shown == null ? [] : [key.shown - key.down]))
+  const neverShown = bench.keys.filter((key) => key.query != null && key.shown == null).length
+  const trips = bench.searches.flatMap((search) => (search.end == null ? [] : [search.end - search.start]))
   return { painted, shown, neverShown, trips, idle: bench.idle.slice(1) }
 }

@@ -149,10 +149,14 @@ it("'@' over 20,000 files and typing beside 20 MiB of attachments, in the applic
       queries.push(query)
       await app.session.execute(`window.__mentionBench.next = args[0]`, Array.from({ length: 9 }, (_, length) => query.slice(0, length)))
       await typeAtPace(app, `@${query}`)
-      await waitOnPage(app, `return window.__mentionBench.keys.at(-1)?.shown !== undefined`, 3_000).catch(() => undefined)
+      await waitOnPage(app, `return window.__mentionBench.keys.at(-1)?.shown != null`, 3_000).catch(() => undefined)
       await clearEditor(app)
     }
-    const mention = mentionFigures(await takeBench(app))
+    const typed = await takeBench(app)
+    const mention = mentionFigures(typed)
+    // The round's last key: the query a person waits for.
+    const finals = typed.keys.filter((key) => key.query != null && queries.includes(key.query))
+    const finalShown = finals.flatMap((key) => (key.shown == null ? [] : [key.shown - key.down]))
 
     // The stand-in's own search time for the same queries, from here, without the page.
     const direct: number[] = []
@@ -198,7 +202,9 @@ it("'@' over 20,000 files and typing beside 20 MiB of attachments, in the applic
     console.log(`load average ${load.map((value) => value.toFixed(1)).join(" at the start, ")} at the end, on 8 cores`)
     console.log(`project: 20,000 files in 2,000 folders; ${ROUNDS} rounds of "@" and eight characters at ${1000 / KEY_GAP_MS} keys a second`)
     console.log(summary("character painted", mention.painted, 16))
-    console.log(summary("popover showing that query's entries", mention.shown, 100) + `; ${mention.neverShown} keys never shown`)
+    console.log(summary("popover showing that query's entries", mention.shown, 100) + `; ${mention.neverShown} keys never shown (their search superseded by the next key's)`)
+    console.log(summary("the same for each round's last key", finalShown, 100) + `; ${finals.length - finalShown.length} of ${finals.length} never shown`)
+    console.log(`file searches started: ${typed.searches.length} for ${typed.keys.length} keys, ${typed.searches.filter((search) => search.end == null).length} of them aborted or unanswered`)
     console.log(summary("file search round trip from the page", mention.trips))
     console.log(summary("the stand-in's search, called directly", direct))
     console.log(summary("an animation frame while typing", mention.idle))

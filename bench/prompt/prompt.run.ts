@@ -10,6 +10,7 @@ import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { fileURLToPath } from "node:url"
 import { build, preview } from "vite"
+import { loadavg } from "node:os"
 import { it } from "vitest"
 import { launchChromium } from "../../tests/browser/chromium"
 import { larkspanBinary, launchApp, waitOnPage } from "../../tests/e2e/harness"
@@ -24,6 +25,7 @@ it("key press to painted caret, on the prompt fixture in Chromium", async () => 
   await build({ configFile: fixtureConfig, mode: "production", logLevel: "warn" })
   const server = await preview({ configFile: fixtureConfig, logLevel: "warn", preview: { host: "127.0.0.1", port: 0 } })
   const chromium = await launchChromium()
+  console.log(`load average ${loadavg()[0]!.toFixed(1)} on 8 cores`)
   try {
     for (const [label, query] of [
       ["2,000 characters, 20 pills", "?draft=bench"],
@@ -35,13 +37,21 @@ it("key press to painted caret, on the prompt fixture in Chromium", async () => 
       await page.locator(EDITOR).click()
       await page.keyboard.press("End")
       await page.evaluate((source) => new Function("args", source)(["[data-component=prompt-input]"]), INSTALL_KEY_TIMING)
+      // The main thread's busy time per key (all tasks, and scripts alone) beside the latency,
+      // which on a loaded machine says more about waiting for a CPU than about the page.
+      const cdp = await page.context().newCDPSession(page)
+      await cdp.send("Performance.enable")
+      const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((entry) => [entry.name, entry.value]))
+      const before = await metrics()
       for (let key = 0; key < KEYS; key++) {
         await page.keyboard.type(key % 10 === 9 ? " " : "x")
         await page.waitForTimeout(5)
       }
       await page.waitForTimeout(100)
+      const after = await metrics()
+      const perKey = (name: string) => ((((after[name] ?? 0) - (before[name] ?? 0)) * 1000) / KEYS).toFixed(2)
       const times = await page.evaluate(() => (window as unknown as { promptBench: number[] }).promptBench)
-      console.log(summary(`Chromium, ${label}`, times, 16))
+      console.log(`${summary(`Chromium, ${label}`, times, 16)}; main thread busy ${perKey("TaskDuration")} ms per key, scripts ${perKey("ScriptDuration")} ms`)
       await page.close()
     }
   } finally {

@@ -1,5 +1,6 @@
-// Another program on the test's X display (other-program.py), as an image viewer or an editor
-// would be: it owns the clipboard until it is ended.
+// Another program on the test's X display (other-program.py), as an image viewer, an editor or a
+// file manager would be: it owns the clipboard, or holds a window a drag starts from, until it is
+// ended.
 
 import { spawn } from "node:child_process"
 import { join } from "node:path"
@@ -7,10 +8,15 @@ import { join } from "node:path"
 const SCRIPT = join(import.meta.dirname, "other-program.py")
 
 export interface OtherProgram {
+  /** For `drag-files`: the screen point where its drag starts. */
+  dragFrom?: { x: number; y: number }
   end(): void
 }
 
-/** Starts the program (`clipboard-image FILE`, `clipboard-text TEXT`) and waits until it owns the clipboard. */
+/**
+ * Starts the program (`clipboard-image FILE`, `clipboard-text TEXT`, `clipboard-files FORMATS
+ * PATH...`, `drag-files PATH...`) and waits until it owns the clipboard or shows its window.
+ */
 export function startOtherProgram(...args: string[]): Promise<OtherProgram> {
   const child = spawn("/usr/bin/python3", [SCRIPT, ...args], { stdio: ["pipe", "pipe", "pipe"] })
   const program: OtherProgram = {
@@ -30,8 +36,10 @@ export function startOtherProgram(...args: string[]): Promise<OtherProgram> {
     const timer = setTimeout(() => fail(new Error(`the other program did not start within 15 s\n${output}`)), 15_000)
     child.stdout!.on("data", (chunk: Buffer) => {
       output += chunk
-      if (/^ready$/m.test(output)) {
+      const ready = /^ready(?: (\d+) (\d+))?$/m.exec(output)
+      if (ready) {
         clearTimeout(timer)
+        if (ready[1] !== undefined) program.dragFrom = { x: Number(ready[1]), y: Number(ready[2]) }
         resolve(program)
       }
     })

@@ -35,7 +35,7 @@ function init() {
     client: () => ({
       read: async (path) => (await sdk.client.file.read({ path })).data,
       list: async (path) => (await sdk.client.file.list({ path })).data,
-      find: async (query, dirs) => (await sdk.client.find.files({ query, dirs: dirs ? "true" : "false" })).data,
+      find: async (query, dirs, signal) => (await sdk.client.find.files({ query, dirs: dirs ? "true" : "false", signal })).data,
     }),
     onLoadError: fail("toast.file.loadFailed.title"),
     onListError: fail("toast.file.listFailed.title"),

@@ -1,11 +1,12 @@
 // The two popover lists behind the editor: what each shows for the current query, the active
 // entry and the keys that move and choose. The "@" list keeps its last results while the
-// server's search for a newer query runs.
+// server's search for a newer query runs (mention-search.ts: coalesced, the superseded one aborted).
 
-import { batch, createEffect, createMemo, createSignal, on } from "solid-js"
+import { batch, createEffect, createMemo, createSignal, on, onCleanup } from "solid-js"
 import type { CommandOption } from "../../context/command-types"
 import type { Agent, Command } from "../../sdk/types"
-import { createLatestSearch, mentionableAgents, mentionKey, type MentionEntry, mentionResults } from "./mentions"
+import { createMentionSearch } from "./mention-search"
+import { mentionableAgents, mentionKey, type MentionEntry, mentionResults } from "./mentions"
 import { filterSlash, type SlashEntry, slashEntries, stepActive } from "./slash"
 import type { PopoverState } from "./triggers"
 
@@ -14,7 +15,7 @@ export interface PopoverListOptions {
   agents: () => readonly Agent[]
   /** Paths of the session's open file tabs, the active one first. */
   recent: () => readonly string[]
-  search: (query: string) => Promise<readonly string[]>
+  search: (query: string, signal: AbortSignal) => Promise<readonly string[]>
   serverCommands: () => readonly Command[]
   appCommands: () => readonly CommandOption[]
   onAtSelect: (entry: MentionEntry) => void
@@ -22,25 +23,31 @@ export interface PopoverListOptions {
 }
 
 export function createPopoverLists(options: PopoverListOptions) {
-  const [found, setFound] = createSignal<{ query: string; paths: readonly string[] }>({ query: "", paths: [] })
+  // The last answer of the file search; its query is forgotten when the popover closes (its
+  // paths stay on show when it opens again, until the new answer comes).
+  const [found, setFound] = createSignal<{ query?: string; paths: readonly string[] }>({ paths: [] })
   const [atActive, setAtActive] = createSignal<string>()
   const [slashActive, setSlashActive] = createSignal<string>()
 
-  const atQuery = () => {
+  // A memo, so that an edit that leaves the query as it was starts no search.
+  const atQuery = createMemo(() => {
     const popover = options.popover()
     return popover?.kind === "at" ? popover.query : undefined
-  }
+  })
   const slashQuery = () => {
     const popover = options.popover()
     return popover?.kind === "slash" ? popover.query : undefined
   }
 
-  const search = createLatestSearch(options.search, (query, paths) => setFound({ query, paths }))
+  const search = createMentionSearch({ search: options.search, deliver: (query, paths) => setFound({ query, paths }) })
   createEffect(
     on(atQuery, (query) => {
-      if (query !== undefined) search(query)
+      if (query !== undefined) return search.request(query)
+      search.cancel()
+      setFound((last) => ({ paths: last.paths }))
     }),
   )
+  onCleanup(() => search.cancel())
 
   const atFlat = createMemo(() => {
     const query = atQuery()

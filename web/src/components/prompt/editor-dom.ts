@@ -190,6 +190,10 @@ export function setCursorPosition(editor: HTMLElement, offset: number) {
   const selection = window.getSelection()
   if (!selection) return
   const place = locate(editor, offset)
+  // Already there (an editor emptied around the caret keeps it at its start): setting the same
+  // selection again would only force a layout.
+  if (selection.rangeCount === 1 && selection.isCollapsed && selection.anchorNode === place.node && selection.anchorOffset === place.offset)
+    return
   const range = document.createRange()
   range.setStart(place.node, place.offset)
   range.collapse(true)

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest"
 import type { Agent } from "../../sdk/types"
-import { createLatestSearch, mentionableAgents, mentionKey, mentionResults, splitMentionPath } from "./mentions"
+import { mentionableAgents, mentionKey, mentionResults, splitMentionPath } from "./mentions"
 
 const agent = (name: string, extra: Partial<Agent> = {}): Agent => ({ name, mode: "subagent", ...extra })
 const keys = (query: string, sources: Parameters<typeof mentionResults>[1]) => mentionResults(query, sources).map(mentionKey)
@@ -63,28 +63,5 @@ describe("the '@' entries", () => {
     ["src/app/", { dir: "", name: "src/app/" }],
   ])("splits %s into its directory and name", (path, expected) => {
     expect(splitMentionPath(path)).toEqual(expected)
-  })
-})
-
-describe("the file search for '@'", () => {
-  it("ignores an older query's answer that arrives after a newer one, and answers a failure with nothing", async () => {
-    const pending = new Map<string, { resolve: (paths: string[]) => void; reject: (error: Error) => void }>()
-    const delivered: Array<[string, readonly string[]]> = []
-    const run = createLatestSearch(
-      (query) => new Promise((resolve, reject) => pending.set(query, { resolve, reject })),
-      (query, found) => delivered.push([query, found]),
-    )
-    run("a")
-    run("ab")
-    pending.get("ab")!.resolve(["ab.ts"])
-    pending.get("a")!.resolve(["a.ts", "ab.ts"])
-    await Promise.resolve()
-    await Promise.resolve()
-    expect(delivered).toEqual([["ab", ["ab.ts"]]])
-
-    run("abc")
-    pending.get("abc")!.reject(new Error("offline"))
-    await new Promise((resolve) => setTimeout(resolve))
-    expect(delivered.at(-1)).toEqual(["abc", []])
   })
 })

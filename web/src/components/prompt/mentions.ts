@@ -55,21 +55,3 @@ export function splitMentionPath(path: string): { dir: string; name: string } {
   const index = path.lastIndexOf("/")
   return index < 0 ? { dir: "", name: path } : { dir: path.slice(0, index + 1), name: path.slice(index + 1) }
 }
-
-/**
- * Runs a search per query and delivers only the newest query's answer: an answer to an older
- * query that arrives late is dropped, and a failed search delivers an empty list.
- */
-export function createLatestSearch(
-  search: (query: string) => Promise<readonly string[]>,
-  deliver: (query: string, found: readonly string[]) => void,
-) {
-  let latest = 0
-  return (query: string) => {
-    const id = ++latest
-    search(query).then(
-      (found) => id === latest && deliver(query, found),
-      () => id === latest && deliver(query, []),
-    )
-  }
-}

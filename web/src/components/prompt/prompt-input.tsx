@@ -252,7 +252,7 @@ export function PromptInput(props: PromptInputProps) {
     popover: () => state.popover,
     agents: () => sync.data.agent ?? [],
     recent: () => recentFiles(tabs.all(), tabs.active(), (tab) => file.pathFromTab(tab)),
-    search: (query) => file.searchFilesAndDirectories(query),
+    search: (query, signal) => file.searchFilesAndDirectories(query, signal),
     serverCommands: () => sync.data.command ?? [],
     appCommands: () => command.options(),
     onAtSelect: selectMention,
@@ -397,12 +397,19 @@ export function PromptInput(props: PromptInputProps) {
   function handleKeyDown(event: KeyboardEvent) {
     const selection = window.getSelection()
     const collapsed = !selection || selection.rangeCount === 0 || selection.isCollapsed
+    // Read only by the few keys that need them: a typed character walks nothing.
     const action = keyAction(event, {
       mode: state.mode,
-      caretInBlankLine: caretInBlankLine(),
+      get caretInBlankLine() {
+        return caretInBlankLine()
+      },
       collapsed,
-      cursor: getCursorPosition(editor),
-      promptLength: promptLength(prompt.current()),
+      get cursor() {
+        return getCursorPosition(editor)
+      },
+      get promptLength() {
+        return promptLength(prompt.current())
+      },
       composing,
       popoverOpen: state.popover !== undefined,
       working: working(),
@@ -501,6 +508,7 @@ export function PromptInput(props: PromptInputProps) {
           atFlat={lists.atFlat()}
           atActive={lists.atActive()}
           atKey={mentionKey}
+          atSearched={lists.searchedQuery()}
           setAtActive={lists.setAtActive}
           onAtSelect={selectMention}
           slashFlat={lists.slashFlat()}

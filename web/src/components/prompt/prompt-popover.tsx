@@ -14,6 +14,8 @@ export interface PromptPopoverProps {
   atFlat: readonly MentionEntry[]
   atActive: string | undefined
   atKey: (entry: MentionEntry) => string
+  /** The query whose file search answered the paths listed (tests and benchmarks read it). */
+  atSearched?: string
   setAtActive: (key: string) => void
   onAtSelect: (entry: MentionEntry) => void
   slashFlat: readonly SlashEntry[]
@@ -49,6 +51,7 @@ export function PromptPopover(props: PromptPopoverProps) {
         }}
         data-component="prompt-popover"
         data-kind={props.popover}
+        data-searched={props.popover === "at" ? props.atSearched : undefined}
         class="absolute inset-x-0 bottom-full z-20 mb-1 max-h-80 overflow-y-auto rounded-md border border-(--border-base) bg-(--surface-raised-stronger-non-alpha) p-1 shadow-md"
         onMouseDown={(event) => event.preventDefault()}
       >

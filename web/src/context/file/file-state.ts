@@ -23,7 +23,7 @@ export interface FileEntry {
 export interface FileClient {
   read(path: string): Promise<FileContent>
   list(path: string): Promise<FileNode[]>
-  find(query: string, dirs: boolean): Promise<string[]>
+  find(query: string, dirs: boolean, signal?: AbortSignal): Promise<string[]>
 }
 
 export interface FileStateOptions {
@@ -110,9 +110,9 @@ export function createFileState(options: FileStateOptions) {
     })
   }
 
-  const search = async (query: string, dirs: boolean) => {
+  const search = async (query: string, dirs: boolean, signal?: AbortSignal) => {
     try {
-      return (await options.client().find(query, dirs)).map(paths.normalize)
+      return (await options.client().find(query, dirs, signal)).map(paths.normalize)
     } catch {
       return []
     }
@@ -150,8 +150,8 @@ export function createFileState(options: FileStateOptions) {
     load,
     reset,
     onWatcher,
-    searchFiles: (query: string) => search(query, false),
-    searchFilesAndDirectories: (query: string) => search(query, true),
+    searchFiles: (query: string, signal?: AbortSignal) => search(query, false, signal),
+    searchFilesAndDirectories: (query: string, signal?: AbortSignal) => search(query, true, signal),
     /** For tests and benchmarks: the content cache's count and total. */
     cacheStats: () => ({ size: cache.size, total: cache.total }),
   }

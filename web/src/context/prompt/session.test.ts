@@ -118,6 +118,41 @@ describe("prompt sessions", () => {
     }
   })
 
+  it("writes an edit still waiting for its pause with any other write of the record, and reset wins over it", () => {
+    vi.useFakeTimers()
+    try {
+      const written: string[] = []
+      const counting: Persist = ((_target, record) => {
+        const write = (...args: unknown[]) => {
+          ;(record[1] as (...args: unknown[]) => void)(...args)
+          written.push(JSON.stringify(record[0]))
+        }
+        return [record[0], write, Promise.resolve(null), () => true]
+      }) as Persist
+      createRoot((dispose) => {
+        const session = createPromptSession("d", "s", counting)
+        session.set([{ type: "text", content: "see", start: 0, end: 3 }], 3)
+        session.context.add({ type: "file", path: "a.ts" })
+        expect(written.map((json) => JSON.parse(json))).toEqual([
+          expect.objectContaining({ prompt: [expect.objectContaining({ content: "see" })], cursor: 3, context: { items: [expect.objectContaining({ path: "a.ts" })] } }),
+        ])
+        // The pause after the edit writes nothing more: the edit went with the item.
+        vi.advanceTimersByTime(PROMPT_SAVE_DELAY_MS)
+        expect(written).toHaveLength(1)
+
+        session.set([{ type: "text", content: "see more", start: 0, end: 8 }], 8)
+        expect(session.cursor()).toBe(8)
+        session.reset()
+        vi.advanceTimersByTime(PROMPT_SAVE_DELAY_MS)
+        dispose()
+        expect(session.current()).toEqual([{ type: "text", content: "", start: 0, end: 0 }])
+        expect(JSON.parse(written.at(-1)!)).toMatchObject({ prompt: [{ content: "" }], cursor: 0 })
+      })
+    } finally {
+      vi.useRealTimers()
+    }
+  })
+
   describe("attachments", () => {
     const image = (id: string): ImageAttachmentPart => ({ type: "image", id, filename: `${id}.png`, mime: "image/png", dataUrl: `data:image/png;base64,${id}AAAA` })
     const text = (content: string): PromptPart => ({ type: "text", content, start: 0, end: content.length })

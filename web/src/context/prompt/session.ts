@@ -3,8 +3,8 @@
 // draft's attachments in a store file of their own, written only when the attachment list changes:
 // typing rewrites the small prompt record, never the attachments' data.
 
-import { batch, createMemo, onCleanup } from "solid-js"
-import { createStore, produce } from "solid-js/store"
+import { batch, createMemo, createSignal, onCleanup, untrack } from "solid-js"
+import { createStore, produce, unwrap } from "solid-js/store"
 import type { Persist } from "../file/view"
 import { persistTarget, type PersistTarget, workspaceStorage } from "../persist"
 import {
@@ -99,18 +99,36 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
     createStore<AttachmentRecord>({ images: null }),
   )
   const ready = () => promptReady() && attachmentsReady()
-  // Edits change the live prompt record at once and reach the file when typing pauses, and always
-  // before the session is dropped; the attachments are written when their list changes.
-  const setLive = store[1]
+  // Edits live in a signal of plain parts and reach the record, and its file, when typing pauses,
+  // and always before the session is dropped or its record is written for another reason: a
+  // keystroke neither walks nor tracks the parts through the store. Every other write of the
+  // prompt (`reset`, the first read of the record) bumps `version`, and `current` reads the
+  // record's plain value. The attachments are written when their list changes.
+  const [live, setLive] = createSignal<{ prompt: Prompt; cursor: number | undefined }>()
+  const [version, setVersion] = createSignal(0)
+  const written = () => setVersion((value) => value + 1)
+  const setStored = store[1]
   let saveTimer: ReturnType<typeof setTimeout> | undefined
-  /** Forgets a pending save: the caller writes the whole record itself. */
-  const cancelSave = () => {
+  /** Moves the live edit into the record without writing it: the caller writes the whole record. */
+  const settle = () => {
     if (saveTimer !== undefined) clearTimeout(saveTimer)
     saveTimer = undefined
+    const edit = untrack(live)
+    if (!edit) return
+    batch(() => {
+      setStored(
+        produce((draft) => {
+          draft.prompt = edit.prompt
+          draft.cursor = edit.cursor
+        }),
+      )
+      setLive(undefined)
+      written()
+    })
   }
   const save = () => {
     if (saveTimer === undefined) return
-    cancelSave()
+    settle()
     setRecord("cursor", record.cursor)
   }
   const scheduleSave = () => {
@@ -123,12 +141,19 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
   // a keystroke leaves an attached image (and its tile) as it is.
   const storedImages = createMemo(() => readStoredImages(attachments.images))
   const current = createMemo<Prompt>((previous) => {
-    const stored = readStoredPrompt(record.prompt)
+    const edit = live()
+    version()
+    promptReady()
+    const stored = edit ? edit.prompt : readStoredPrompt(unwrap(record).prompt)
     const images = storedImages()
     return shareParts(previous, images ? [...stored.filter(isContentPart), ...images] : stored)
   })
   const items = createMemo(() => readStoredItems(record.context))
-  const cursor = () => (typeof record.cursor === "number" && record.cursor >= 0 ? record.cursor : undefined)
+  const cursor = () => {
+    const edit = live()
+    const value = edit ? edit.cursor : record.cursor
+    return typeof value === "number" && value >= 0 ? value : undefined
+  }
 
   return {
     ready,
@@ -138,7 +163,7 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
     context: {
       items,
       add(item: ContextItem) {
-        cancelSave()
+        settle()
         const key = keyForItem(item)
         if (items().some((existing) => existing.key === key)) return
         const stored = { ...item, key, selection: item.selection ? { ...item.selection } : undefined }
@@ -146,7 +171,7 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
         setRecord("context", { items: [...items(), stored] })
       },
       remove(key: string) {
-        cancelSave()
+        settle()
         setRecord("context", { items: items().filter((item) => item.key !== key) })
       },
     },
@@ -161,18 +186,21 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
       if (!ready()) return batch(() => {
         setRecord(edit)
         setAttachments("images", images)
+        written()
       })
       const stored = storedImages()
       // A draft stored with its images inline moves them to their own record on its first edit.
       const changed = stored ? !sameImages(images, stored) : images.length > 0
+      const content = withOffsets(copy.filter(isContentPart))
+      const caret = cursorAt ?? untrack(cursor)
       batch(() => {
         if (changed) setAttachments("images", images)
-        setLive(edit)
+        setLive({ prompt: content, cursor: caret })
       })
       scheduleSave()
     },
     reset() {
-      cancelSave()
+      settle()
       batch(() => {
         setRecord(
           produce((draft) => {
@@ -181,6 +209,7 @@ export function createPromptSession(dir: string, sessionID: string | undefined, 
           }),
         )
         if (storedImages()?.length) setAttachments("images", [])
+        written()
       })
     },
   }
