@@ -37,6 +37,22 @@ describe("session rows", () => {
     await row("ses_c").locator("a").focus()
     await expect.poll(() => calls("GET /session/ses_c/message"), { timeout: 1_000 }).toBe(1)
   })
+
+  it("preview a session after a second of hover on the row itself, and again after the pointer left", async () => {
+    const row = page.locator(`${SIDEBAR} [data-session-id="ses_d"]`)
+    const card = page.locator("[data-component=hover-card-content]")
+    for (let round = 0; round < 2; round++) {
+      await row.hover()
+      await expect.poll(() => card.isVisible(), { timeout: 3_000 }).toBe(true)
+      // The row keeps its link while its card is open.
+      expect(await card.locator("[data-component=message-nav]").count()).toBe(1)
+      expect(await row.locator("[data-slot=session-link]").isVisible()).toBe(true)
+      await page.mouse.move(1300, 800)
+      await expect.poll(() => card.count(), { timeout: 3_000 }).toBe(0)
+    }
+    // One row element throughout: moving it into the card's trigger and back made no copy.
+    expect(await page.locator(`${SIDEBAR} [data-session-id="ses_d"]`).count()).toBe(1)
+  })
 })
 
 describe("the sidebar", () => {
