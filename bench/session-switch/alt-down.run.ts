@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, mkdtempSync, realpathSync, rmSync } from "node:f
 import { loadavg, tmpdir } from "node:os"
 import { join } from "node:path"
 import { it } from "vitest"
-import { freePort, larkspanBinary, launchApp, type RunningApp, waitOnPage } from "../../tests/e2e/harness"
+import { freePort, larkspanBinary, launchApp, type RunningApp, screenshot, waitOnPage } from "../../tests/e2e/harness"
 
 const SESSIONS = 4
 const TURNS = 100
@@ -96,7 +96,16 @@ it("Alt+Down between sessions of 200 messages", async () => {
       SESSIONS,
     )
     await app.session.execute(`document.querySelector(args[0]).click()`, `${SIDEBAR} [data-session-id="${order[0]}"] a`)
-    await waitOnPage(app, "return !!document.querySelector(`[data-message-id=\"${args[0]}\"]`)", 30_000, lastMessage.get(order[0]!))
+    await waitOnPage(app, "return !!document.querySelector(`[data-message-id=\"${args[0]}\"]`)", 60_000, lastMessage.get(order[0]!)).catch(
+      async (error) => {
+        await screenshot(app, "bench-alt-down-first-session")
+        const state = await app.session.execute(
+          `const main = document.querySelector("[data-slot=app-shell-main]")
+          return { path: location.pathname, turns: document.querySelectorAll("[data-message-id]").length, main: main?.innerHTML.slice(0, 300) }`,
+        )
+        throw new Error(`the first session's newest turn did not show: ${JSON.stringify(state)}`, { cause: error })
+      },
+    )
     // Time for the neighbours' prefetch, as a person reading the session would give it.
     await new Promise((resolve) => setTimeout(resolve, 1_500))
 

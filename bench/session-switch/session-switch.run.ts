@@ -30,30 +30,25 @@ it("switching between two sessions of 50 turns", async () => {
     await app.session.execute(
       "window.__lastEvent = performance.now(); window.__LARKSPAN_EVENTS__.listen(() => { window.__lastEvent = performance.now() })",
     )
-    // Both sessions are made and filled from the page, through the shell's fetch.
-    const sessions = await app.session.execute<string[]>(
-      `const [url, directory, password, turns] = args
-      const call = async (method, path, body) => {
-        const response = await window.__PLATFORM__.http.fetch(url + path, {
-          method,
-          headers: { Authorization: "Basic " + btoa("ferncast:" + password), "Content-Type": "application/json", "x-ferncast-directory": directory },
-          body: body == null ? undefined : JSON.stringify(body),
-        })
-        return response.json()
-      }
-      const ids = []
-      for (let s = 0; s < 2; s++) {
-        const session = await call("POST", "/session", {})
-        for (let turn = 0; turn < turns; turn++)
-          await call("POST", "/session/" + session.id + "/message", { parts: [{ type: "text", text: "Turn " + turn + " quick" }] })
-        ids.push(session.id)
-      }
-      return ids`,
-      url,
-      directory,
-      password,
-      TURNS,
-    )
+    // Both sessions are made and filled over loopback with the application's credentials (one
+    // driver script could not hold the 100 requests on a busy machine).
+    const authorization = `Basic ${Buffer.from(`ferncast:${password}`).toString("base64")}`
+    const call = async <T>(method: string, path: string, body?: unknown): Promise<T> => {
+      const response = await fetch(url + path, {
+        method,
+        headers: { authorization, "content-type": "application/json", "x-ferncast-directory": directory },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      })
+      if (!response.ok) throw new Error(`${method} ${path}: ${response.status}`)
+      return (await response.json()) as T
+    }
+    const sessions: string[] = []
+    for (let index = 0; index < 2; index++) {
+      const session = await call<{ id: string }>("POST", "/session", {})
+      for (let turn = 0; turn < TURNS; turn++)
+        await call("POST", `/session/${session.id}/message`, { parts: [{ type: "text", text: `Turn ${turn} quick` }] })
+      sessions.push(session.id)
+    }
     const segment = Buffer.from(directory).toString("base64url")
     // The page applies the events of those turns some time after the server sent them.
     await waitOnPage(app, "return performance.now() - window.__lastEvent > 1500", 180_000)

@@ -22,6 +22,9 @@ describe("session rows", () => {
   it("prefetch after 200 ms of hover, not after a short hover, and at once on keyboard focus", async () => {
     // "ses_b" is the shown session's neighbour and is prefetched by itself; the others are not.
     const row = (id: string) => page.locator(`${SIDEBAR} [data-session-id="${id}"]`)
+    // The neighbour's prefetch waits for the shown session's first frame; the start-up's work is
+    // over once it was asked for.
+    await expect.poll(() => calls("GET /session/ses_b/message"), { timeout: 5_000 }).toBe(1)
     // A hover well short of the 200 ms threshold: the margin absorbs a loaded machine's delays
     // between the pointer's arrival and its leaving.
     await row("ses_d").hover()
