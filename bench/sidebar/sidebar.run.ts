@@ -235,7 +235,21 @@ it("route change to painted rows and scrolling, 2,000 sessions in five workspace
       SIDEBAR,
       ROWS,
       oldest.id,
-    ).catch(() => false)
+    ).catch(async () => {
+      // Where the row ended up, for the report.
+      const place = await app.session.execute(
+        `const scroller = document.querySelector(args[0] + " [data-slot=sidebar-scroll]")
+        const row = [...document.querySelectorAll(args[1])].find((item) => item.dataset.sessionId === args[2])
+        const view = scroller.getBoundingClientRect()
+        return { rowTop: row ? row.getBoundingClientRect().top - view.top : null, viewHeight: scroller.clientHeight, scrollTop: scroller.scrollTop }`,
+        SIDEBAR,
+        ROWS,
+        oldest.id,
+      )
+      console.log(`the oldest row is not in view: ${JSON.stringify(place)}`)
+      await screenshot(app, "bench-sidebar-oldest")
+      return false
+    })
 
     // The open projects as the page keeps them (the file the record was seeded in).
     const stored = JSON.parse(readFileSync(join(appDataDir(home), "larkspan.global.dat"), "utf8")) as { server?: string }

@@ -22,6 +22,9 @@ describe("session rows", () => {
   it("prefetch after 200 ms of hover, not after a short hover, and at once on keyboard focus", async () => {
     // "ses_b" is the shown session's neighbour and is prefetched by itself; the others are not.
     const row = (id: string) => page.locator(`${SIDEBAR} [data-session-id="${id}"]`)
+    // The neighbour's prefetch waits for the shown session's first frame; the start-up's work is
+    // over once it was asked for.
+    await expect.poll(() => calls("GET /session/ses_b/message"), { timeout: 5_000 }).toBe(1)
     // A hover well short of the 200 ms threshold: the margin absorbs a loaded machine's delays
     // between the pointer's arrival and its leaving.
     await row("ses_d").hover()
@@ -36,6 +39,22 @@ describe("session rows", () => {
 
     await row("ses_c").locator("a").focus()
     await expect.poll(() => calls("GET /session/ses_c/message"), { timeout: 1_000 }).toBe(1)
+  })
+
+  it("preview a session after a second of hover on the row itself, and again after the pointer left", async () => {
+    const row = page.locator(`${SIDEBAR} [data-session-id="ses_d"]`)
+    const card = page.locator("[data-component=hover-card-content]")
+    for (let round = 0; round < 2; round++) {
+      await row.hover()
+      await expect.poll(() => card.isVisible(), { timeout: 3_000 }).toBe(true)
+      // The row keeps its link while its card is open.
+      expect(await card.locator("[data-component=message-nav]").count()).toBe(1)
+      expect(await row.locator("[data-slot=session-link]").isVisible()).toBe(true)
+      await page.mouse.move(1300, 800)
+      await expect.poll(() => card.count(), { timeout: 3_000 }).toBe(0)
+    }
+    // One row element throughout: moving it into the card's trigger and back made no copy.
+    expect(await page.locator(`${SIDEBAR} [data-session-id="ses_d"]`).count()).toBe(1)
   })
 })
 

@@ -8,6 +8,7 @@ import { ResizeHandle } from "@larkspan/ui/resize-handle"
 import { showToast } from "@larkspan/ui/toast"
 import { useNavigate, useParams } from "@solidjs/router"
 import { batch, createEffect, createMemo, createSignal, on, onCleanup, Show, untrack } from "solid-js"
+import { afterPaint } from "../components/layout/after-paint"
 import { TerminalPanel } from "../components/terminal/terminal-panel"
 import { MessageTimeline } from "../components/timeline/message-timeline"
 import { useCommand } from "../context/command"
@@ -154,7 +155,11 @@ export default function Page() {
   createEffect(
     on([() => sdk.directory, () => params.id], ([, id]) => {
       if (!id) return
-      sync.session.sync(id).catch((error: unknown) => console.error("Failed to load the session", error))
+      const load = () => void sync.session.sync(id).catch((error: unknown) => console.error("Failed to load the session", error))
+      // A session whose messages are already here (prefetched) is shown from them; bringing them
+      // up to date waits until that frame is painted.
+      if (untrack(() => sync.data.message[id]) === undefined) load()
+      else onCleanup(afterPaint(load))
     }),
   )
 

@@ -26,6 +26,7 @@ import { createSidebarModel, SidebarModelProvider } from "../sidebar/sidebar-mod
 import { createWorkspaceActions } from "../sidebar/workspace-actions"
 import { syncWorkspaceOrder } from "../sidebar/workspace-order"
 import { Titlebar } from "../titlebar/titlebar"
+import { afterPaint } from "./after-paint"
 import { createAgentRequestNotices } from "./agent-requests"
 import { registerLayoutCommands } from "./layout-commands"
 import { createProjectLinks } from "./project-links"
@@ -122,16 +123,18 @@ export function Layout(props: { children?: JSX.Element }) {
   createExpansionSweep(shell)
 
   // --- route effects: the last session per project, expansion, scrolling its row into view ---
+  // All of it waits until the opened session has been painted: none of it belongs to that frame.
   createEffect(() => {
     if (!shell.pageReady()) return
     const { directory, sessionID } = shell.route()
     if (!directory || !sessionID) return
-    untrack(() => {
-      if (shell.page.lastSession[directory] !== sessionID) shell.editPage((record) => void (record.lastSession[directory] = sessionID))
-      if (shell.page.workspaceExpanded[directory] === false) shell.editPage((record) => void (record.workspaceExpanded[directory] = true))
-    })
-    const frame = requestAnimationFrame(() => shell.scrollToSession(sessionID, `${directory}:${sessionID}`))
-    onCleanup(() => cancelAnimationFrame(frame))
+    onCleanup(
+      afterPaint(() => {
+        if (shell.page.lastSession[directory] !== sessionID) shell.editPage((record) => void (record.lastSession[directory] = sessionID))
+        if (shell.page.workspaceExpanded[directory] === false) shell.editPage((record) => void (record.workspaceExpanded[directory] = true))
+        shell.scrollToSession(sessionID, `${directory}:${sessionID}`)
+      }),
+    )
   })
 
   createAgentRequestNotices(shell)

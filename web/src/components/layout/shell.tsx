@@ -24,6 +24,11 @@ import { workspaceKey } from "./workspace-key"
 /** Where a session's row sits in the sidebar's scrolled content, drawn or not; undefined when not listed. */
 export type RowLocator = (id: string) => { top: number; height: number } | undefined
 
+function scrollTo(scroller: HTMLElement, top: number, behavior: ScrollBehavior) {
+  if (typeof scroller.scrollTo === "function") scroller.scrollTo({ top, behavior })
+  else scroller.scrollTop = top
+}
+
 /** A drawn row's box in the scroller's content. */
 function drawnRowBox(scroller: HTMLElement, id: string) {
   const row = [...scroller.querySelectorAll<HTMLElement>("[data-session-id]")].find((item) => item.dataset.sessionId === id)
@@ -153,9 +158,15 @@ export function createShell(options: { openSettings(): void; connectProvider(): 
     const top = revealScrollTop(box, scroller.scrollTop, scroller.clientHeight)
     if (top === undefined) return
     // A row that is not drawn is far away: a smooth scroll there would make the lists draw every
-    // row on the way, so the jump is made at once.
-    if (typeof scroller.scrollTo === "function") scroller.scrollTo({ top, behavior: drawn ? "smooth" : "auto" })
-    else scroller.scrollTop = top
+    // row on the way, so the jump is made at once. Its place was estimated from the rows' pitch;
+    // once the jump has drawn it, the frame after corrects by what the estimate missed.
+    if (drawn) return void scrollTo(scroller, top, "smooth")
+    scrollTo(scroller, top, "auto")
+    requestAnimationFrame(() => {
+      const box = drawnRowBox(scroller, id)
+      const correction = box && revealScrollTop(box, scroller.scrollTop, scroller.clientHeight)
+      if (correction !== undefined) scrollTo(scroller, correction, "auto")
+    })
   }
 
   function locateRow(id: string) {

@@ -53,3 +53,20 @@ export function revealScrollTop(box: { top: number; height: number }, viewTop: n
   if (box.top < viewTop || box.height > viewHeight) return Math.max(0, box.top)
   return Math.max(0, bottom - viewHeight)
 }
+
+/** Where a list sits in the scroll area's content, and the pitch of its rows. */
+export interface ListPlace {
+  top: number
+  pitch: number
+}
+
+/**
+ * Measures a list's top in the scroller's content and its rows' pitch (from the first two drawn
+ * rows; `pitch` when fewer are drawn). Reads layout: call it where layout is done already.
+ */
+export function measurePlace(list: HTMLElement, scroller: HTMLElement, pitch: number): ListPlace {
+  const top = list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop
+  const [first, second] = list.children
+  const measured = first && second ? second.getBoundingClientRect().top - first.getBoundingClientRect().top : 0
+  return { top, pitch: measured > 0 && Math.abs(measured - pitch) > 0.5 ? measured : pitch }
+}

@@ -1,20 +1,23 @@
 // The sidebar's scroll area as its session lists see it: its scroll offset and height, and a count
 // that moves whenever the lists' places in it may have moved (a list grew, a section opened or
 // closed, the sections were reordered), so each list measures its top again.
+//
+// A scroll reads the offset only. Positions are measured when the count moves, which happens in a
+// resize observer's callback, where layout is already done: reading boxes on every scroll made
+// each frame lay the sidebar out once per list (the rows drawn for the first list changed the
+// layout the next list read).
 
 import { type Accessor, createContext, createEffect, createSignal, type JSX, onCleanup, useContext } from "solid-js"
-
-export interface ScrollView {
-  top: number
-  height: number
-  /** Moves when the lists' places may have changed without a scroll. */
-  layout: number
-}
 
 export interface ScrollViewport {
   element: Accessor<HTMLElement | undefined>
   setElement(element: HTMLElement): void
-  view: Accessor<ScrollView>
+  /** The scroll offset, in CSS pixels. */
+  top: Accessor<number>
+  /** The visible height, in CSS pixels. */
+  height: Accessor<number>
+  /** Moves when the lists' places may have changed without a scroll. */
+  layout: Accessor<number>
   /** Asks every list to measure its place again. */
   relayout(): void
   /** Calls `relayout` whenever the element changes its size, until the caller's owner goes. */
@@ -23,14 +26,15 @@ export interface ScrollViewport {
 
 export function createScrollViewport(): ScrollViewport {
   const [element, setElement] = createSignal<HTMLElement>()
-  const [view, setView] = createSignal<ScrollView>({ top: 0, height: 0, layout: 0 })
-  // Plain values: reading them must not subscribe the effect that reads the element.
-  let layout = 0
+  const [top, setTop] = createSignal(0)
+  const [height, setHeight] = createSignal(0)
+  const [layout, setLayout] = createSignal(0)
   let scroller: HTMLElement | undefined
-  const read = () => setView({ top: scroller?.scrollTop ?? 0, height: scroller?.clientHeight ?? 0, layout })
+  const onScroll = () => setTop(scroller?.scrollTop ?? 0)
   const relayout = () => {
-    layout++
-    read()
+    setHeight(scroller?.clientHeight ?? 0)
+    setTop(scroller?.scrollTop ?? 0)
+    setLayout((count) => count + 1)
   }
   const observer = typeof ResizeObserver === "undefined" ? undefined : new ResizeObserver(() => relayout())
   onCleanup(() => observer?.disconnect())
@@ -39,11 +43,11 @@ export function createScrollViewport(): ScrollViewport {
     const current = element()
     if (!current) return
     scroller = current
-    current.addEventListener("scroll", read, { passive: true })
+    current.addEventListener("scroll", onScroll, { passive: true })
     observer?.observe(current)
     relayout()
     onCleanup(() => {
-      current.removeEventListener("scroll", read)
+      current.removeEventListener("scroll", onScroll)
       observer?.unobserve(current)
       if (scroller === current) scroller = undefined
     })
@@ -58,7 +62,7 @@ export function createScrollViewport(): ScrollViewport {
     })
   }
 
-  return { element, setElement, view, relayout, watch }
+  return { element, setElement, top, height, layout, relayout, watch }
 }
 
 const ScrollViewportContext = createContext<ScrollViewport>()

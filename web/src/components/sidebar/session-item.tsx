@@ -159,37 +159,46 @@ export function SessionItem(props: {
     </div>
   )
 
+  // The row is made once. Its preview card is mounted only while the preview is open: a card per
+  // row made every row several times dearer to draw, and the sidebar draws rows as it scrolls.
+  // The card opens on this row's own hover timer, so it needs no trigger of its own until then;
+  // the row's element moves into the card's trigger as it is.
+  const element = row()
+  const previewOpen = () => shell.hoveredSession() === props.session.id
+
   return (
     <div data-slot="session-item-box" class={FILL_TRIGGER}>
-    <Show
-      when={previewing()}
-      fallback={
-        <Tooltip value={props.session.title} placement={props.mobile ? "bottom" : "right"} gutter={10}>
-          {row()}
-        </Tooltip>
-      }
-    >
-      <HoverCard
-        open={shell.hoveredSession() === props.session.id}
-        onOpenChange={(open) => !open && shell.hoveredSession() === props.session.id && shell.setHoveredSession(undefined)}
-        placement="right-start"
-        gutter={16}
-        shift={-2}
-        closeDelay={0}
-        openDelay={PREVIEW_HOVER_MS}
-        mount={shell.sidebarScroller()?.closest("[data-component=sidebar-nav-desktop]") ?? undefined}
-        trigger={row()}
+      <Show
+        when={previewing()}
+        fallback={
+          <Tooltip value={props.session.title} placement={props.mobile ? "bottom" : "right"} gutter={10}>
+            {element}
+          </Tooltip>
+        }
       >
-        <Show
-          when={store().message[props.session.id]}
-          fallback={<div class="p-2 text-xs opacity-70">{language.t("session.messages.loading")}</div>}
-        >
-          <div class="max-h-72 w-60 overflow-y-auto">
-            <MessageNav messages={userMessages()} onMessageSelect={selectMessage} getLabel={label} />
-          </div>
+        <Show when={previewOpen()} fallback={element}>
+          <HoverCard
+            open
+            onOpenChange={(open) => !open && shell.hoveredSession() === props.session.id && shell.setHoveredSession(undefined)}
+            placement="right-start"
+            gutter={16}
+            shift={-2}
+            closeDelay={0}
+            openDelay={PREVIEW_HOVER_MS}
+            mount={shell.sidebarScroller()?.closest("[data-component=sidebar-nav-desktop]") ?? undefined}
+            trigger={element}
+          >
+            <Show
+              when={store().message[props.session.id]}
+              fallback={<div class="p-2 text-xs opacity-70">{language.t("session.messages.loading")}</div>}
+            >
+              <div class="max-h-72 w-60 overflow-y-auto">
+                <MessageNav messages={userMessages()} onMessageSelect={selectMessage} getLabel={label} />
+              </div>
+            </Show>
+          </HoverCard>
         </Show>
-      </HoverCard>
-    </Show>
+      </Show>
     </div>
   )
 }

@@ -1,5 +1,19 @@
 // Stepping through the sidebar's sessions, and the session that takes an archived one's place.
 
+/** Marked when a step has asked for the next session's route, for the benchmarks. */
+export const NAVIGATED_MARK = "session-switch:navigate"
+
+/**
+ * The sessions to prefetch around the shown one: the next and the previous in the list, or the
+ * first two when no session of the list is shown (the new-session view).
+ */
+export function neighboursOf<T extends { id: string }>(list: readonly T[], shown: string | undefined): T[] {
+  if (!shown) return list.slice(0, 2)
+  const index = list.findIndex((session) => session.id === shown)
+  if (index < 0) return []
+  return [list[index + 1], list[index - 1]].filter((session): session is T => session !== undefined)
+}
+
 /** The index to go to from `current` by `step` (±1), wrapping; -1 for an empty list. */
 export function stepIndex(length: number, current: number, step: number): number {
   if (length === 0) return -1

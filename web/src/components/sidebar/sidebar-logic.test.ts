@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest"
 import type { Session } from "../../sdk"
 import { createPrefetchQueue, mergeById } from "./prefetch-queue"
-import { archiveNeighbour, stepIndex, stepNeighbours, unseenIndex } from "./session-navigation"
+import { archiveNeighbour, neighboursOf, stepIndex, stepNeighbours, unseenIndex } from "./session-navigation"
 import { agentColor, childMapByParent, sortedRootSessions } from "./session-order"
 import { activeSessionCount, resetArchiveText } from "./workspace-actions"
 import { isExpanded, moveWorkspace, renameWrites, syncWorkspaceOrder, workspaceIds, workspaceLabel } from "./workspace-order"
@@ -58,6 +58,17 @@ describe("stepping through sessions", () => {
     expect(stepNeighbours(5, 2, 1)).toEqual({ high: 3, low: 1 })
     expect(stepNeighbours(5, 2, -1)).toEqual({ high: 1, low: 3 })
     expect(stepNeighbours(5, 4, 1)).toEqual({ high: undefined, low: 3 })
+  })
+
+  it.each([
+    ["the next and the previous of the shown one", "c", ["d", "b"]],
+    ["only the next at the list's start", "a", ["b"]],
+    ["only the previous at its end", "e", ["d"]],
+    ["the first two in the new-session view", undefined, ["a", "b"]],
+    ["none for a session not listed", "zz", []],
+  ])("prefetches around the shown session: %s", (_name, shown, expected) => {
+    const list = ["a", "b", "c", "d", "e"].map((id) => ({ id }))
+    expect(neighboursOf(list, shown).map((item) => item.id)).toEqual(expected)
   })
 
   it.each([

@@ -18,7 +18,8 @@ import { sandboxesOf, type ShellValue } from "../layout/shell"
 import { errorMessage } from "../layout/shell-logic"
 import { workspaceKey } from "../layout/workspace-key"
 import { createPrefetchQueue, mergeById, PREFETCH_MESSAGE_LIMIT, type PrefetchPriority } from "./prefetch-queue"
-import { archiveNeighbour, stepIndex, stepNeighbours, unseenIndex } from "./session-navigation"
+import { afterPaint } from "../layout/after-paint"
+import { archiveNeighbour, neighboursOf, NAVIGATED_MARK, stepIndex, stepNeighbours, unseenIndex } from "./session-navigation"
 import { sortedRootSessions } from "./session-order"
 import { isExpanded, workspaceIds } from "./workspace-order"
 
@@ -98,29 +99,35 @@ export function createSidebarModel(shell: ShellValue) {
 
   createEffect(on([() => shell.route().directory, () => server.url()], () => queue.reset(), { defer: true }))
 
+  // The shown session's neighbours load once the session is painted: their answers must not land
+  // in the middle of drawing it.
   createEffect(
     on([navigationList, () => shell.route().sessionID], ([list, sessionID]) => {
-      if (!sessionID) {
-        for (const session of list.slice(0, 2)) prefetchSession(session)
-        return
-      }
-      const index = list.findIndex((session) => session.id === sessionID)
-      if (index < 0) return
-      if (list[index + 1]) prefetchSession(list[index + 1]!)
-      if (list[index - 1]) prefetchSession(list[index - 1]!)
+      const wanted = neighboursOf(list, sessionID)
+      if (wanted.length === 0) return
+      onCleanup(afterPaint(() => wanted.forEach((session) => prefetchSession(session))))
     }),
   )
 
   // --- stepping ---
+  // What a step leaves for after the next session is painted: the new neighbours' prefetch and
+  // bringing its row into view.
+  let stepFollowUp: (() => void) | undefined
+  onCleanup(() => stepFollowUp?.())
   function goTo(list: Session[], index: number, step: number, first: PrefetchPriority = "low") {
     const target = list[index]
     if (!target) return
     if (first === "high") prefetchSession(target, "high")
-    const neighbours = stepNeighbours(list.length, index, step)
-    if (neighbours.high !== undefined) prefetchSession(list[neighbours.high]!, "high")
-    if (neighbours.low !== undefined) prefetchSession(list[neighbours.low]!, "low")
     shell.navigateToSession(target)
-    queueMicrotask(() => shell.scrollToSession(target.id, `${target.directory}:${target.id}`))
+    performance.mark?.(NAVIGATED_MARK)
+    stepFollowUp?.()
+    stepFollowUp = afterPaint(() => {
+      stepFollowUp = undefined
+      const neighbours = stepNeighbours(list.length, index, step)
+      if (neighbours.high !== undefined) prefetchSession(list[neighbours.high]!, "high")
+      if (neighbours.low !== undefined) prefetchSession(list[neighbours.low]!, "low")
+      shell.scrollToSession(target.id, `${target.directory}:${target.id}`)
+    })
   }
 
   const currentIndex = (list: Session[]) => {

@@ -18,7 +18,7 @@ import { useShell } from "../layout/shell"
 import { workspaceKey } from "../layout/workspace-key"
 import type { InlineEditorController } from "./inline-editor"
 import { NewSessionItem, SessionItem, SessionSkeleton } from "./session-item"
-import { DEFAULT_ROW_PITCH, rowPadding, rowWindow } from "./row-window"
+import { DEFAULT_ROW_PITCH, type ListPlace, measurePlace, rowPadding, rowWindow } from "./row-window"
 import { useScrollViewport } from "./scroll-viewport"
 import { childMapByParent } from "./session-order"
 import { useSidebarModel } from "./sidebar-model"
@@ -48,37 +48,48 @@ export function WorkspaceSessions(props: { directory: string; mobile?: boolean; 
   }
   const showNewRow = () => !placeholder() && (sessions().length === 0 || (isRoute() && !shell.route().sessionID))
 
-  // Only the rows in view and a margin are drawn; the list's padding stands for the others.
-  let list: HTMLDivElement | undefined
-  const [pitch, setPitch] = createSignal(DEFAULT_ROW_PITCH)
-  const listTop = () => {
-    const scroller = viewport.element()
-    if (!list || !scroller) return 0
-    return list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop
-  }
-  const range = createMemo(
-    () => {
-      const view = viewport.view()
-      return rowWindow({ count: sessions().length, pitch: pitch(), listTop: listTop(), viewTop: view.top, viewHeight: view.height })
+  // Only the rows in view and a margin are drawn; the list's padding stands for the others. The
+  // list's place and the rows' pitch are measured only when the layout may have changed, never
+  // on a scroll.
+  const [list, setList] = createSignal<HTMLDivElement>()
+  const place = createMemo<ListPlace>(
+    (last) => {
+      viewport.layout()
+      const element = list()
+      const scroller = viewport.element()
+      if (!element?.isConnected || !scroller) return last
+      return measurePlace(element, scroller, last.pitch)
     },
+    // Until measured, the list counts as below the view and draws only the margin's rows; the
+    // measurement comes with the first layout, before that frame is painted.
+    { top: Number.POSITIVE_INFINITY, pitch: DEFAULT_ROW_PITCH },
+    { equals: (a, b) => a.top === b.top && a.pitch === b.pitch },
+  )
+  const range = createMemo(
+    () =>
+      rowWindow({
+        count: sessions().length,
+        pitch: place().pitch,
+        listTop: place().top,
+        viewTop: viewport.top(),
+        viewHeight: viewport.height(),
+      }),
     undefined,
     { equals: (a, b) => a.start === b.start && a.end === b.end },
   )
   const drawn = createMemo(() => sessions().slice(range().start, range().end))
-  const padding = () => rowPadding(sessions().length, range(), pitch())
-  createEffect(() => {
-    drawn()
-    const [first, second] = list ? [...list.children] : []
-    if (!first || !second) return
-    const measured = second.getBoundingClientRect().top - first.getBoundingClientRect().top
-    if (measured > 0 && Math.abs(measured - untrack(pitch)) > 0.5) setPitch(measured)
-  })
+  const padding = () => rowPadding(sessions().length, range(), place().pitch)
   // The desktop sidebar finds rows that are not drawn through here, to scroll them into view.
   if (!props.mobile) {
     onCleanup(
       shell.addRowLocator((id) => {
         const index = sessions().findIndex((session) => session.id === id)
-        return index < 0 || !list ? undefined : { top: listTop() + index * pitch(), height: pitch() }
+        const element = untrack(list)
+        const scroller = untrack(viewport.element)
+        if (index < 0 || !element || !scroller) return undefined
+        // Asked once per opened session: measured now, as the list may have moved since.
+        const { top, pitch } = measurePlace(element, scroller, untrack(place).pitch)
+        return { top: top + index * pitch, height: pitch }
       }),
     )
   }
@@ -93,7 +104,7 @@ export function WorkspaceSessions(props: { directory: string; mobile?: boolean; 
       </Show>
       <Show when={sessions().length > 0}>
         <div
-          ref={list}
+          ref={setList}
           data-slot="session-rows"
           class="flex flex-col gap-0.5"
           style={{ "padding-top": `${padding().top}px`, "padding-bottom": `${padding().bottom}px` }}
