@@ -76,6 +76,13 @@ const MEASURE = `
     turns: document.querySelectorAll("[data-message-id]").length,
   }`
 
+/** "after N ms", or the turns drawn when the 20 s window ended before all were. */
+function backfillEnd(runs: Array<{ total: number; turns: number }>, expected: number) {
+  const finished = runs.filter((r) => r.total > 0)
+  if (finished.length === runs.length) return `all ${expected} turns after ${median(finished.map((r) => r.total)).toFixed(0)} ms`
+  return `${Math.min(...runs.map((r) => r.turns))} to ${Math.max(...runs.map((r) => r.turns))} of ${expected} turns drawn within 20 s (${finished.length} of ${runs.length} runs drew all)`
+}
+
 async function openInChromium(page: Page, url: string, turns: number) {
   await page.goto(`${url}?turns=${turns}`)
   await page.locator("body[data-ready]").waitFor({ state: "attached" })
@@ -107,7 +114,7 @@ it("opens a session of 500 turns in Chromium", async () => {
         `${ratio.toFixed(2)}× a 20-turn session's (target ≤ 1.5); backfill: ${median(large.map((r) => r.steps))} steps, ` +
         `longest step ${Math.max(...large.map((r) => r.longestStep)).toFixed(1)} ms (target ≤ 50), ` +
         `longest frame ${Math.max(...large.map((r) => r.longestFrame)).toFixed(1)} ms, ` +
-        `all ${large[0]!.turns} turns after ${median(large.map((r) => r.total)).toFixed(0)} ms; ` +
+        `${backfillEnd(large, 500)}; ` +
         `newest turn moved ${Math.max(...large.map((r) => r.moved)).toFixed(1)} px (target 0)`,
     )
   } finally {
@@ -189,7 +196,7 @@ it("opens a session of 500 turns in the application", async () => {
     console.log(
       `navigation, application (median of ${RUNS}): first paint of a 500-turn session (${held} turns loaded) ` +
         `${firstPaint.toFixed(0)} ms, ${(firstPaint / median(smallRuns)).toFixed(2)}× a 20-turn session's (target ≤ 1.5); ` +
-        `backfill to ${largeRuns.at(-1)!.turns} turns after ${median(largeRuns.map((r) => r.total)).toFixed(0)} ms, ` +
+        `backfill: ${backfillEnd(largeRuns, held)}, ` +
         `longest frame ${Math.max(...largeRuns.map((r) => r.longestFrame)).toFixed(1)} ms; ` +
         `newest turn moved ${Math.max(...largeRuns.map((r) => r.moved)).toFixed(1)} px (target 0)`,
     )
