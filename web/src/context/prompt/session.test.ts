@@ -88,17 +88,23 @@ describe("prompt sessions", () => {
     expect(readStoredPrompt(record.value)).toEqual([{ type: "text", content: "ab", start: 0, end: 2 }])
   })
 
+  /** A persist that keeps each write of the record as JSON. */
+  const countingPersist = () => {
+    const written: string[] = []
+    const counting: Persist = ((_target, record) => {
+      const write = (...args: unknown[]) => {
+        ;(record[1] as (...args: unknown[]) => void)(...args)
+        written.push(JSON.stringify(record[0]))
+      }
+      return [record[0], write, Promise.resolve(null), () => true]
+    }) as Persist
+    return { written, counting }
+  }
+
   it("writes the record when typing pauses, once for a burst of edits, and at once when dropped", () => {
     vi.useFakeTimers()
     try {
-      const written: string[] = []
-      const counting: Persist = ((_target, record) => {
-        const write = (...args: unknown[]) => {
-          ;(record[1] as (...args: unknown[]) => void)(...args)
-          written.push(JSON.stringify(record[0]))
-        }
-        return [record[0], write, Promise.resolve(null), () => true]
-      }) as Persist
+      const { written, counting } = countingPersist()
       createRoot((dispose) => {
         const session = createPromptSession("d", "s", counting)
         for (const text of ["a", "ab", "abc"]) session.set([{ type: "text", content: text, start: 0, end: text.length }], text.length)
@@ -121,14 +127,7 @@ describe("prompt sessions", () => {
   it("writes an edit still waiting for its pause with any other write of the record, and reset wins over it", () => {
     vi.useFakeTimers()
     try {
-      const written: string[] = []
-      const counting: Persist = ((_target, record) => {
-        const write = (...args: unknown[]) => {
-          ;(record[1] as (...args: unknown[]) => void)(...args)
-          written.push(JSON.stringify(record[0]))
-        }
-        return [record[0], write, Promise.resolve(null), () => true]
-      }) as Persist
+      const { written, counting } = countingPersist()
       createRoot((dispose) => {
         const session = createPromptSession("d", "s", counting)
         session.set([{ type: "text", content: "see", start: 0, end: 3 }], 3)
