@@ -71,6 +71,9 @@ describe("a 20,000-line file", () => {
     await page.locator(code).focus()
     await page.keyboard.press("Control+f")
     await bar.waitFor()
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.getAttribute("data-slot")))
+      .toBe("code-find-input")
     // Lines 19991 to 19999 and line 1999 hold "value1999…": none is drawn near the top.
     await page.keyboard.type("value1999")
     await expect.poll(counter).toBe("1/10")

@@ -197,6 +197,26 @@ describe("find", () => {
     expect(connected).toBe(true)
   })
 
+  it("takes what is typed before the next frame into the field and does not select it", async () => {
+    await page.locator(view("code")).focus()
+    // Ctrl+F and typing in one task, before any frame: the field holds the focus at once, and the
+    // frame after opening leaves the caret after the typed text (a selection would let the next
+    // key replace it).
+    const seen = await page.evaluate(async () => {
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "f", ctrlKey: true, bubbles: true, cancelable: true }))
+      const field = document.activeElement as HTMLInputElement | null
+      const slot = field?.getAttribute("data-slot")
+      if (!field || slot !== "code-find-input") return { slot }
+      field.value = "NEEDLE"
+      field.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: "NEEDLE" }))
+      field.setSelectionRange(6, 6)
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+      return { slot, selection: [field.selectionStart, field.selectionEnd] }
+    })
+    expect(seen).toEqual({ slot: "code-find-input", selection: [6, 6] })
+    await expect.poll(counter).toBe("1/4")
+  })
+
   it("draws boxes over the matches in a web view without the Highlight API", async () => {
     await page.evaluate(() => {
       // biome-ignore lint: the test removes the API the page would otherwise use.

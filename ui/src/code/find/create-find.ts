@@ -250,13 +250,18 @@ export function createFind(parts: FindViewParts): Find {
       setOpen(true)
       watchPlacement()
     }
+    // Keys typed before the next frame belong in the field, not in the code view.
+    input?.focus({ preventScroll: true })
     if (openFrame !== undefined) cancelAnimationFrame(openFrame)
+    // The old query is selected so that typing replaces it, unless typing has already begun:
+    // selecting then would let the next key replace what was just typed.
+    const queryAtOpen = query()
     openFrame = requestAnimationFrame(() => {
       openFrame = undefined
       applyFind({ reset: false, scroll: true })
       positionFindBar()
       input?.focus()
-      input?.select()
+      if (query() === queryAtOpen) input?.select()
     })
   }
 
