@@ -4,34 +4,19 @@
 // files stays cheap to open; the body and all it watches exist only while the file is expanded.
 
 import { createMemo, createSignal, Show } from "solid-js"
-import type { SetStoreFunction } from "solid-js/store"
-import type { SelectedLineRange } from "../code/types"
 import { useI18n } from "../context/i18n"
 import { DiffChanges } from "../diff-changes"
 import { FileIcon } from "../file-icon"
 import { Icon } from "../icon"
-import { type ChangeBadge, changeBadge, dataUrl, dataUrlFromValue, diffId, isImageFile, type ReviewDiff, splitReviewPath } from "./helpers"
-import type { MountQueue } from "./mount-queue"
-import { type ReviewPicture, ReviewItemBody } from "./review-item-body"
-import type { ReviewComment, ReviewLineComment, ReviewState } from "./types"
+import { type ChangeBadge, changeBadge, dataUrl, dataUrlFromValue, diffId, isImageFile, splitReviewPath } from "./helpers"
+import { type ReviewItemBodyProps, type ReviewPicture, ReviewItemBody } from "./review-item-body"
 
-export interface ReviewItemProps {
-  diff: ReviewDiff
+/** What the item passes on to its body, plus what the header needs. */
+export interface ReviewItemProps extends Omit<ReviewItemBodyProps, "id" | "image" | "removed" | "picture"> {
   expanded: boolean
   onExpandedChange: (expanded: boolean) => void
-  /** The review's scroll element: diffs mount when they come within reach of its viewport. */
-  scrollRoot: HTMLElement | undefined
-  diffStyle: "unified" | "split"
-  comments: readonly ReviewComment[]
-  state: ReviewState
-  setState: SetStoreFunction<ReviewState>
-  select: (file: string, range: SelectedLineRange | null) => void
   onViewFile?: (path: string) => void
   readFile?: (path: string) => Promise<{ content?: unknown; encoding?: unknown; mimeType?: unknown } | undefined>
-  onLineComment?: (input: ReviewLineComment) => void
-  onDiffRendered: () => void
-  /** Orders the drawing of diffs that came within reach; without it they draw at once. */
-  mounts?: MountQueue
 }
 
 const BADGE_TEXT = {
