@@ -8,6 +8,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -179,14 +180,24 @@ void PtyManager::detach(Pty& pty, const std::shared_ptr<PtyClient>& client) {
   if (pty.resume) pty.resume->cancel();
 }
 
-void PtyManager::drained(Pty& pty, PtyClient& client, std::size_t bytes) {
-  client.queued -= std::min(bytes, client.queued);
-  if (client.queued < kQueueLimit && pty.resume) pty.resume->cancel();
+bool PtyClient::full() const { return backlog() >= (flow ? PtyManager::kFlowWindow : PtyManager::kQueueLimit); }
+
+void PtyManager::drained(Pty& pty, PtyClient& client, std::string_view chunk) {
+  client.queued -= std::min(chunk.size(), client.queued);
+  client.sent += utf16_length(chunk);
+  if (!client.full() && pty.resume) pty.resume->cancel();
+}
+
+void PtyManager::acknowledged(Pty& pty, PtyClient& client, std::uint64_t total) {
+  client.flow = true;
+  // Counts only grow, and never past what was sent.
+  client.parsed = std::clamp(total, client.parsed, client.sent);
+  if (!client.full() && pty.resume) pty.resume->cancel();
 }
 
 static bool some_socket_full(const Pty& pty) {
   for (auto& c : pty.clients)
-    if (c->queued >= PtyManager::kQueueLimit) return true;
+    if (c->full()) return true;
   return false;
 }
 

@@ -5,11 +5,13 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lk {
@@ -22,6 +24,14 @@ struct PtyClient {
   std::size_t queued = 0;  // bytes in `out`
   boost::asio::steady_timer wake;
   bool ended = false;  // the PTY ended or was removed: close with 1000
+  // Flow control, on once the page has acknowledged output: what was sent and what the page says
+  // it has parsed, both in UTF-16 code units since the socket opened (the page's string lengths).
+  bool flow = false;
+  std::uint64_t sent = 0;
+  std::uint64_t parsed = 0;
+  // Output waiting here, and with flow control also output sent and not yet parsed.
+  std::uint64_t backlog() const { return queued + (flow ? sent - parsed : 0); }
+  bool full() const;
 };
 
 struct Pty {
@@ -53,8 +63,10 @@ class PtyManager {
   void write(Pty& pty, const std::string& data);
   std::shared_ptr<PtyClient> attach(Pty& pty);
   void detach(Pty& pty, const std::shared_ptr<PtyClient>& client);
-  // A socket took `bytes` off its queue to send them.
-  void drained(Pty& pty, PtyClient& client, std::size_t bytes);
+  // A socket took `chunk` off its queue to send it.
+  void drained(Pty& pty, PtyClient& client, std::string_view chunk);
+  // The page has parsed `total` code units of the socket's output (flow control).
+  void acknowledged(Pty& pty, PtyClient& client, std::uint64_t total);
   void kill_all();
 
   // The replay must fit in the 16,384-character tail that a reconnecting page keeps, or the page
@@ -63,6 +75,12 @@ class PtyManager {
   // Reading a PTY stops while one of its sockets has this much waiting, so that a flood of output
   // is held back by the shell's own writes instead of growing in memory.
   static constexpr std::size_t kQueueLimit = 1024 * 1024;
+  // With a page that acknowledges what it has parsed, reading stops while this much is waiting
+  // here or unparsed in the page, so that Ctrl+C in a flood shows its prompt after at most this
+  // much output (a web socket's own buffers hold megabytes, which the page would parse first).
+  // Less would leave a page waiting for output on a loaded machine, where an acknowledgement's
+  // way through the browser and back takes tens of milliseconds.
+  static constexpr std::size_t kFlowWindow = 512 * 1024;
 
  private:
   boost::asio::awaitable<void> read_loop(std::shared_ptr<Pty> pty);

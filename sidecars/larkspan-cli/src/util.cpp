@@ -142,6 +142,17 @@ std::optional<std::string> base64_decode(std::string_view in) {
   return out;
 }
 
+std::size_t utf16_length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (char ch : utf8) {
+    auto c = static_cast<unsigned char>(ch);
+    // Every lead byte starts one unit; a four-byte sequence is a surrogate pair.
+    if ((c & 0xC0) != 0x80) ++units;
+    if (c >= 0xF0) ++units;
+  }
+  return units;
+}
+
 std::string sanitize_utf8(std::string_view in_view, std::string* carry) {
   std::string in;
   if (carry && !carry->empty()) {

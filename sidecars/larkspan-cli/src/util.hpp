@@ -30,6 +30,8 @@ std::optional<std::string> base64_decode(std::string_view in);
 // kept back in `carry` (when given) so that it can be completed by the next
 // chunk of a stream.
 std::string sanitize_utf8(std::string_view in, std::string* carry = nullptr);
+// The length of valid UTF-8 text in UTF-16 code units: what a page's string of it measures.
+std::size_t utf16_length(std::string_view utf8);
 bool looks_binary(std::string_view data);
 
 std::optional<std::string> read_file(const fs::path& p, std::size_t limit = SIZE_MAX);

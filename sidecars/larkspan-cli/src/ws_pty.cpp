@@ -6,9 +6,13 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 namespace lk {
 
@@ -18,6 +22,19 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 
 using WsStream = websocket::stream<beast::tcp_stream>;
+using nlohmann::json;
+
+// The least time between two output messages of a socket while output keeps coming.
+constexpr auto kGatherInterval = std::chrono::milliseconds(4);
+
+// The count in a page's acknowledgement {"type":"ack","parsed":N}; anything else is ignored.
+static std::optional<std::uint64_t> acknowledgement(const std::string& message) {
+  auto value = json::parse(message, nullptr, false);
+  if (!value.is_object() || !value.contains("type") || value["type"] != "ack") return std::nullopt;
+  auto parsed = value.find("parsed");
+  if (parsed == value.end() || !parsed->is_number_unsigned()) return std::nullopt;
+  return parsed->get<std::uint64_t>();
+}
 
 asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http::request<http::string_body> req,
                                        std::string pty_id) {
@@ -37,6 +54,13 @@ asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http:
   }));
   auto [aec] = co_await ws->async_accept(req, asio::as_tuple(asio::use_awaitable));
   if (aec) co_return;
+  // The offer of flow control comes first, as a binary message, which pages that do not know it
+  // ignore; a page that takes it up acknowledges what it has parsed in binary messages, keeping
+  // text messages for what is typed.
+  ws->binary(true);
+  std::string offer = json{{"type", "flow"}, {"window", PtyManager::kFlowWindow}}.dump();
+  auto [oec, on] = co_await ws->async_write(asio::buffer(offer), asio::as_tuple(asio::use_awaitable));
+  if (oec) co_return;
   ws->text(true);
 
   auto client = app.ptys->attach(*pty);
@@ -62,6 +86,10 @@ asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http:
           auto [ec, n] = co_await ws->async_read(buf, asio::as_tuple(asio::use_awaitable));
           if (ec) break;
           if (ws->got_text() && n > 0) app.ptys->write(*pty, beast::buffers_to_string(buf.data()));
+          if (ws->got_binary()) {
+            if (auto parsed = acknowledgement(beast::buffers_to_string(buf.data())))
+              app.ptys->acknowledged(*pty, *client, *parsed);
+          }
           buf.consume(buf.size());
         }
         *gone = true;
@@ -69,7 +97,12 @@ asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http:
       },
       asio::detached);
 
-  // Output, starting with the replay of recent output.
+  // Output, starting with the replay of recent output. In a flood the PTY gives a few hundred
+  // bytes per read, and a page pays for every message it gets: while output keeps coming, what
+  // arrives within a few milliseconds of the last message goes out as one. Output after a pause
+  // (the echo of a key) goes at once.
+  asio::steady_timer gather(ws->get_executor());
+  auto last_sent = std::chrono::steady_clock::time_point{};
   for (;;) {
     if (*gone) break;
     if (client->out.empty()) {
@@ -81,12 +114,20 @@ asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http:
       co_await client->wake.async_wait(asio::as_tuple(asio::use_awaitable));
       continue;
     }
+    if (auto due = last_sent + kGatherInterval; !client->ended && std::chrono::steady_clock::now() < due) {
+      gather.expires_at(due);
+      co_await gather.async_wait(asio::as_tuple(asio::use_awaitable));
+      if (*gone) break;
+    }
+    // A page that acknowledges gets smaller messages, so that its acknowledgements keep pace.
+    std::size_t most = client->flow ? PtyManager::kFlowWindow / 4 : 256 * 1024;
     std::string chunk;
-    while (!client->out.empty() && chunk.size() < 256 * 1024) {
+    while (!client->out.empty() && chunk.size() < most) {
       chunk += client->out.front();
       client->out.pop_front();
     }
-    app.ptys->drained(*pty, *client, chunk.size());
+    app.ptys->drained(*pty, *client, chunk);
+    last_sent = std::chrono::steady_clock::now();
     auto [ec, n] = co_await ws->async_write(asio::buffer(chunk), asio::as_tuple(asio::use_awaitable));
     if (ec) break;
   }

@@ -100,6 +100,61 @@ TEST_F(StandinTest, PtyFloodWaitsForASlowSocket) {
   EXPECT_EQ(http->del("/pty/" + id).status, 200);
 }
 
+// Waits until the text received stops growing; answers its length.
+static std::size_t settled(const WsListener& ws) {
+  for (std::size_t before = ws.text().size();;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    auto now = ws.text().size();
+    if (now == before) return now;
+    before = now;
+  }
+}
+
+static std::string ack(std::uint64_t parsed) { return json{{"type", "ack"}, {"parsed", parsed}}.dump(); }
+
+TEST_F(StandinTest, PtyFloodWaitsForThePagesAcknowledgements) {
+  auto id = http->post("/pty", {{"title", "Terminal 1"}, {"command", "/bin/sh"}}).json_body()["id"].get<std::string>();
+  WsListener ws(server->port(), "/pty/" + id + "/connect");
+  ASSERT_TRUE(ws.ok());
+  ASSERT_TRUE(eventually([&] { return !ws.binary().empty(); }, 5000));
+  auto offer = json::parse(ws.binary().front());
+  EXPECT_EQ(offer["type"], "flow");
+  std::size_t window = offer["window"];
+  EXPECT_EQ(window, 512u * 1024u);
+
+  // An acknowledgement of more than was sent counts only what was sent (the prompt at most).
+  ws.send_binary(ack(1ull << 40));
+  ws.send_text("echo READY-$((1+1))\n");
+  ASSERT_TRUE(ws.wait_for([](const std::string& text) { return text.find("READY-2") != std::string::npos; }, 5000));
+  auto prompt = ws.text().size();
+  ws.send_text("yes\n");
+  // Output stops once a window's worth is unacknowledged (one read of the PTY may overshoot).
+  auto first = settled(ws);
+  EXPECT_GE(first, window);
+  EXPECT_LE(first, prompt + window + 32 * 1024);
+  ws.send_binary(ack(first));
+  auto second = settled(ws);
+  EXPECT_GE(second, first + window);
+  EXPECT_LE(second, first + window + 32 * 1024);
+
+  // Ctrl+C stops `yes`; what was held back is at most a window, so the prompt follows promptly.
+  ws.send_text("\x03");
+  ws.send_text("echo CC-$((1+1))\n");
+  EXPECT_TRUE(ws.wait_for(
+      [&](const std::string& text) {
+        ws.send_binary(ack(text.size()));
+        return text.find("CC-2") != std::string::npos;
+      },
+      10000));
+  // Anything else in a binary message is ignored, and never typed into the shell.
+  ws.send_binary("echo BINARY-$((2+2))\n");
+  ws.send_binary(json{{"type", "ack"}, {"parsed", -5}}.dump());
+  ws.send_text("echo TEXT-$((3+3))\n");
+  EXPECT_TRUE(ws.wait_for([](const std::string& text) { return text.find("TEXT-6") != std::string::npos; }, 5000));
+  EXPECT_EQ(ws.text().find("BINARY-4"), std::string::npos);
+  EXPECT_EQ(http->del("/pty/" + id).status, 200);
+}
+
 class PtyDropTest : public StandinTest {
  protected:
   void SetUp() override { start({{"LARKSPAN_STANDIN_PTY_DROP_AFTER_MS", "300"}}); }

@@ -4,14 +4,17 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -493,7 +496,7 @@ bool WsClient::read_until(const std::string& needle, long long timeout_ms) {
     boost::system::error_code ec;
     impl_->ws.read(impl_->buf, ec);
     if (ec) return false;
-    received += beast::buffers_to_string(impl_->buf.data());
+    (impl_->ws.got_text() ? received : binary.emplace_back()) += beast::buffers_to_string(impl_->buf.data());
     impl_->buf.consume(impl_->buf.size());
   }
   return true;
@@ -509,9 +512,87 @@ int WsClient::wait_close(long long timeout_ms) {
     impl_->ws.read(impl_->buf, ec);
     if (ec == websocket::error::closed) return impl_->ws.reason().code;
     if (ec) return -1;
-    received += beast::buffers_to_string(impl_->buf.data());
+    (impl_->ws.got_text() ? received : binary.emplace_back()) += beast::buffers_to_string(impl_->buf.data());
     impl_->buf.consume(impl_->buf.size());
   }
+}
+
+struct WsListener::Impl {
+  asio::io_context io;
+  websocket::stream<tcp::socket> ws{io};
+  beast::flat_buffer buf;
+  std::thread thread;
+  mutable std::mutex lock;
+  std::string text;
+  std::vector<std::string> binary;
+  // Messages to send, one write at a time.
+  std::deque<std::pair<bool, std::string>> outbox;
+  bool writing = false;
+
+  void read() {
+    ws.async_read(buf, [this](beast::error_code ec, std::size_t) {
+      if (ec) return;
+      {
+        std::lock_guard guard(lock);
+        (ws.got_text() ? text : binary.emplace_back()) += beast::buffers_to_string(buf.data());
+      }
+      buf.consume(buf.size());
+      read();
+    });
+  }
+  void write() {
+    if (writing || outbox.empty()) return;
+    writing = true;
+    ws.text(outbox.front().first);
+    ws.async_write(asio::buffer(outbox.front().second), [this](beast::error_code, std::size_t) {
+      outbox.pop_front();
+      writing = false;
+      write();
+    });
+  }
+  void send(bool text_message, std::string data) {
+    asio::post(io, [this, text_message, data = std::move(data)]() mutable {
+      outbox.emplace_back(text_message, std::move(data));
+      write();
+    });
+  }
+};
+
+WsListener::WsListener(unsigned short port, const std::string& target) : impl_(std::make_unique<Impl>()) {
+  boost::system::error_code ec;
+  impl_->ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
+  if (ec) return;
+  impl_->ws.handshake("127.0.0.1:" + std::to_string(port), target, ec);
+  if (ec) return;
+  ok_ = true;
+  impl_->read();
+  impl_->thread = std::thread([this] { impl_->io.run(); });
+}
+
+WsListener::~WsListener() {
+  if (!impl_->thread.joinable()) return;
+  asio::post(impl_->io, [this] {
+    boost::system::error_code ignore;
+    beast::get_lowest_layer(impl_->ws).close(ignore);
+  });
+  impl_->thread.join();
+}
+
+void WsListener::send_text(const std::string& text) { impl_->send(true, text); }
+void WsListener::send_binary(const std::string& data) { impl_->send(false, data); }
+
+std::string WsListener::text() const {
+  std::lock_guard guard(impl_->lock);
+  return impl_->text;
+}
+
+std::vector<std::string> WsListener::binary() const {
+  std::lock_guard guard(impl_->lock);
+  return impl_->binary;
+}
+
+bool WsListener::wait_for(const std::function<bool(const std::string&)>& pred, long long timeout_ms) const {
+  return eventually([&] { return pred(text()); }, timeout_ms);
 }
 
 bool eventually(const std::function<bool()>& pred, long long timeout_ms) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -129,13 +130,34 @@ class WsClient {
   bool read_until(const std::string& needle, long long timeout_ms);
   // Reads until the server closes; answers the close code (-1 when none).
   int wait_close(long long timeout_ms);
-  std::string received;
+  std::string received;        // the text messages, joined
+  std::vector<std::string> binary;  // the binary messages
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool ok_ = false;
   int http_status_ = 0;
+};
+
+// A WebSocket client that reads on a thread of its own, so that a test can look at what has
+// arrived so far, and send, while reading goes on.
+class WsListener {
+ public:
+  WsListener(unsigned short port, const std::string& target);
+  ~WsListener();
+  bool ok() const { return ok_; }
+  void send_text(const std::string& text);
+  void send_binary(const std::string& data);
+  std::string text() const;  // the text messages so far, joined
+  std::vector<std::string> binary() const;
+  // Waits until pred(text so far) holds.
+  bool wait_for(const std::function<bool(const std::string&)>& pred, long long timeout_ms) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool ok_ = false;
 };
 
 // Polls until pred() or the time limit.

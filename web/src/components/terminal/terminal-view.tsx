@@ -15,6 +15,7 @@ import type { RecordUpdate, TerminalRecord } from "../../context/terminal"
 import { opaqueHex, terminalColors } from "./colors"
 import { copyText } from "../clipboard/copy-text"
 import { type Emulator, loadEmulator } from "./emulator"
+import { createAcknowledger, parseFlowOffer } from "./flow-control"
 import { terminalKeyAction } from "./keys"
 import { createOutputPacer } from "./output-pacer"
 import { createReplayTrimmer } from "./replay-trim"
@@ -140,6 +141,8 @@ export function Terminal(props: TerminalViewProps) {
           ownServer: server.sidecarUrl(),
         }),
       )
+      // Binary messages arrive whole, so that a flow control offer is read at once.
+      socket.binaryType = "arraybuffer"
       teardown.push(() => {
         if (socket.readyState === WebSocket.CONNECTING || socket.readyState === WebSocket.OPEN) socket.close(1000)
       })
@@ -224,7 +227,15 @@ export function Terminal(props: TerminalViewProps) {
         if (socket.readyState !== WebSocket.OPEN) return
         sdk.client.pty.update({ ptyID: id, size: { cols: size.cols, rows: size.rows } }).catch(() => {})
       }
-      const output = createOutputPacer((text, parsed) => term.write(text, parsed))
+      const flow = createAcknowledger((message) => {
+        if (socket.readyState === WebSocket.OPEN) socket.send(message)
+      })
+      const output = createOutputPacer((text, parsed) =>
+        term.write(text, () => {
+          flow.done(text.length)
+          parsed()
+        }),
+      )
       teardown.push(() => output.dispose())
       const inputs = term.onData((data) => {
         trimmer.input()
@@ -242,17 +253,33 @@ export function Terminal(props: TerminalViewProps) {
         sendSize({ cols: term.cols, rows: term.rows })
       })
       // The screen is also saved once output has been quiet for a moment: a window that is
-      // closed or killed never unmounts the view, and the screen would be lost with it.
+      // closed or killed never unmounts the view, and the screen would be lost with it. One timer
+      // at a time, moved on when it finds output came since: a flood brings thousands of messages.
       let settle: ReturnType<typeof setTimeout> | undefined
+      let lastOutput = 0
+      const settleAfter = (delay: number) => {
+        settle = setTimeout(() => {
+          const quiet = performance.now() - lastOutput
+          if (quiet < SAVE_AFTER_QUIET_MS) return settleAfter(SAVE_AFTER_QUIET_MS - quiet)
+          settle = undefined
+          if (!disposed && !failed) save()
+        }, delay)
+      }
       teardown.push(() => clearTimeout(settle))
       socket.addEventListener("message", (event) => {
-        if (disposed || typeof event.data !== "string" || event.data === "") return
-        const text = trimmer.next(event.data, performance.now())
+        if (disposed) return
+        if (typeof event.data !== "string") {
+          const offer = parseFlowOffer(event.data)
+          if (offer) flow.start(offer)
+          return
+        }
+        if (event.data === "") return
+        lastOutput = performance.now()
+        const text = trimmer.next(event.data, lastOutput)
+        // What the saved screen already shows is done with at once.
+        if (text.length < event.data.length) flow.done(event.data.length - text.length)
         if (text) output.push(text)
-        clearTimeout(settle)
-        settle = setTimeout(() => {
-          if (!disposed && !failed) save()
-        }, SAVE_AFTER_QUIET_MS)
+        if (settle === undefined) settleAfter(SAVE_AFTER_QUIET_MS)
       })
       socket.addEventListener("error", () => {
         if (disposed || failed) return
