@@ -2,8 +2,8 @@
 // colour-heavy lines printed by a real shell through the stand-in, against the bare emulator
 // writing the same characters from memory in the pieces the panel writes, in a box of the panel's
 // size. Figures: bytes per second to an end marker on screen and the worst lateness of a 10 ms
-// timer (the longest main-thread block). Also Ctrl+C to a prompt in the middle of a flood, and the
-// size of the saved record at 10,000 lines. The application's half is terminal-app.run.ts. Run:
+// timer (the longest main-thread block). Also Ctrl+C to a prompt in the middle of a flood, with and
+// without flow control, and the size of the saved record at 10,000 lines. The application's half is terminal-app.run.ts. Run:
 //   LARKSPAN_CLI_BIN=build/bin/larkspan-cli npx vitest run -c bench/terminal/vitest.config.ts
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
 import { tmpdir } from "node:os"
@@ -63,8 +63,25 @@ const runner =
       [body, args] as const,
     ) as never
 
-async function panelPage(): Promise<Page> {
+/**
+ * Makes the page deaf to the server's offer of flow control (binary messages never reach the
+ * view), so that it behaves as a page that does not know the scheme: the comparison for Ctrl+C.
+ */
+function ignoreFlowOffer() {
+  const Native = window.WebSocket
+  window.WebSocket = class extends Native {
+    constructor(...args: ConstructorParameters<typeof WebSocket>) {
+      super(...args)
+      this.addEventListener("message", (event) => {
+        if (typeof event.data !== "string") event.stopImmediatePropagation()
+      })
+    }
+  }
+}
+
+async function panelPage(options: { flowControl?: boolean } = {}): Promise<Page> {
   const page = await chromium.context.newPage()
+  if (options.flowControl === false) await page.addInitScript(ignoreFlowOffer)
   const password = Buffer.from(standin.authorization.replace(/^Basic /, ""), "base64").toString().split(":")[1]!
   const url = new URL(`${base}index.html`)
   url.search = new URLSearchParams({ server: standin.baseUrl, password, directory: project }).toString()
@@ -104,15 +121,24 @@ describe("the terminal panel in Chromium", () => {
   })
 
   it("Ctrl+C in the middle of a flood, and the saved record at 10,000 lines", async () => {
-    const page = await panelPage()
+    // First as a page without flow control, then with it (the page kept for the record below).
+    let page!: Page
+    for (const flowControl of [false, true]) {
+      page = await panelPage({ flowControl })
+      const run = runner(page)
+      await page.keyboard.type("yes\n")
+      await page.waitForTimeout(1_000)
+      const start = await run<number>(WATCH_ROWS, PANEL_ROWS, "CC-2")
+      await page.keyboard.press("Control+c")
+      await page.keyboard.type("echo CC-$((1+1))\n")
+      const end = await ended(run, 120_000)
+      console.log(
+        `Chromium: Ctrl+C one second into \`yes\`, ${flowControl ? "with" : "without"} flow control: ` +
+          `prompt and the next command's output after ${(end - start).toFixed(0)} ms`,
+      )
+      if (!flowControl) await page.close()
+    }
     const run = runner(page)
-    await page.keyboard.type("yes\n")
-    await page.waitForTimeout(1_000)
-    const start = await run<number>(WATCH_ROWS, PANEL_ROWS, "CC-2")
-    await page.keyboard.press("Control+c")
-    await page.keyboard.type("echo CC-$((1+1))\n")
-    const end = await ended(run, 120_000)
-    console.log(`Chromium: Ctrl+C one second into \`yes\`: prompt and the next command's output after ${(end - start).toFixed(0)} ms`)
 
     await run(WATCH_ROWS, PANEL_ROWS, "LINES-DONE")
     await page.keyboard.type(

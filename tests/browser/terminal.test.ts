@@ -1,6 +1,7 @@
-// The terminal panel in Chromium against the real stand-in: typing reaches a real shell, a
-// remounted view restores its screen without writing the replay twice, a cut socket gets a new
-// PTY (the old one removed), an exited shell closes its tab, and tabs reorder by dragging.
+// The terminal panel in Chromium against the real stand-in: typing reaches a real shell, Ctrl+C
+// stops a flood promptly, a remounted view restores its screen without writing the replay twice,
+// a cut socket gets a new PTY (the old one removed), an exited shell closes its tab, and tabs
+// reorder by dragging.
 
 import { mkdirSync, mkdtempSync, realpathSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
@@ -88,6 +89,23 @@ describe("the terminal panel against the stand-in", () => {
     expect(errors).toEqual([])
     await page.close()
   })
+
+  it("stops a flood at Ctrl+C: the prompt follows without the page parsing what the shell printed meanwhile", async () => {
+    const { page, errors } = await openPage(standin)
+    await newTab(page)
+    await page.locator("#terminal-panel [data-component=terminal]").first().click()
+    await page.keyboard.type("stty -echoctl; yes\n")
+    await page.waitForTimeout(2_000)
+    const pressed = Date.now()
+    await page.keyboard.press("Control+c")
+    await page.keyboard.type("echo stopped-$((6*7))\n")
+    // Generous for a loaded machine: the page holds at most the server's window of unparsed output
+    // (a fraction of a second of parsing), where before flow control it had megabytes to get through.
+    await waitForScreen(page, /^stopped-42/m, 10_000)
+    expect(Date.now() - pressed).toBeLessThan(10_000)
+    expect(errors).toEqual([])
+    await page.close()
+  }, 30_000)
 
   it("closes the tab whose shell exits, and reorders tabs by dragging", async () => {
     const { page } = await openPage(standin)
