@@ -125,6 +125,9 @@ TEST(Util, Utf8AndWords) {
   EXPECT_EQ(a, "ab");
   EXPECT_EQ(sanitize_utf8("\xA9z", &carry), "\xC3\xA9z");
   EXPECT_EQ(sanitize_utf8("\xFFx"), "\xEF\xBF\xBDx");
+  // As a page measures the text: "a", "é", "€" one unit each, an emoji a surrogate pair.
+  EXPECT_EQ(utf16_length("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), 5u);
+  EXPECT_EQ(utf16_length(""), 0u);
   EXPECT_TRUE(has_word("Please FAIL now", "fail"));
   EXPECT_FALSE(has_word("failure", "fail"));
   EXPECT_EQ(number_after_word("long 20 please", "long"), 20);

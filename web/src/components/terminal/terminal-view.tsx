@@ -1,6 +1,7 @@
 // `Terminal`: the view of one tab. It loads the emulator, restores the saved screen, connects
-// to the PTY's socket (trimming the replay the saved tail already holds), and saves the screen
-// again when it goes away and whenever output pauses.
+// to the PTY's socket (trimming the replay the saved tail already holds, and acknowledging parsed
+// output to a server that offers flow control), and saves the screen again when it goes away and
+// whenever output pauses.
 
 import { resolveThemeVariant, useTheme } from "@larkspan/ui/theme"
 import { showToast } from "@larkspan/ui/toast"
