@@ -101,7 +101,9 @@ it("Alt+Down between sessions of 200 messages", async () => {
         await screenshot(app, "bench-alt-down-first-session")
         const state = await app.session.execute(
           `const main = document.querySelector("[data-slot=app-shell-main]")
-          return { path: location.pathname, turns: document.querySelectorAll("[data-message-id]").length, main: main?.innerHTML.slice(0, 300) }`,
+          // The page's own code loads that completed (a load still waiting has no entry).
+          const loaded = performance.getEntriesByType("resource").filter((entry) => entry.name.includes("/assets/")).map((entry) => entry.name.split("/").at(-1) + "@" + Math.round(entry.responseEnd))
+          return { path: location.pathname, turns: document.querySelectorAll("[data-message-id]").length, main: main?.innerHTML.slice(0, 300), loaded, now: Math.round(performance.now()) }`,
         )
         throw new Error(`the first session's newest turn did not show: ${JSON.stringify(state)}`, { cause: error })
       },

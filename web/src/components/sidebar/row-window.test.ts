@@ -10,7 +10,8 @@ describe("the drawn rows of a sidebar list", () => {
     { case: "the list starts 300 px down the view", listTop: 300, viewTop: 0, expected: { start: 0, end: 14 } },
     { case: "the view is inside the list", listTop: 100, viewTop: 3_500, expected: { start: 98, end: 122 } },
     { case: "the view shows the list's end", listTop: 0, viewTop: 13_600 - 680, expected: { start: 378, end: 400 } },
-    { case: "the list is wholly below the view", listTop: 5_000, viewTop: 0, expected: { start: 0, end: 2 } },
+    { case: "the list starts just below the view: its margin only", listTop: 700, viewTop: 0, expected: { start: 0, end: 2 } },
+    { case: "the list is wholly below the view and its margin", listTop: 5_000, viewTop: 0, expected: { start: 0, end: 0 } },
     { case: "the list is wholly above the view", listTop: 0, viewTop: 20_000, expected: { start: 400, end: 400 } },
   ])("$case", ({ listTop, viewTop, expected }) => {
     expect(drawn(listTop, viewTop)).toEqual(expected)
@@ -24,9 +25,11 @@ describe("the drawn rows of a sidebar list", () => {
     expect(rowPadding(400, { start: 98, end: 122 }, 34)).toEqual({ top: 3_332, bottom: 9_452 })
   })
 
-  it("draws nothing for an empty list and only the margin before the view is known", () => {
+  it("draws nothing for an empty or unmeasured list, only the margin before the view is known, only the view without a margin", () => {
     expect(rowWindow({ count: 0, pitch: 34, listTop: 0, viewTop: 0, viewHeight: 680 })).toEqual({ start: 0, end: 0 })
+    expect(rowWindow({ count: 400, pitch: 34, listTop: Number.POSITIVE_INFINITY, viewTop: 0, viewHeight: 680 })).toEqual({ start: 0, end: 0 })
     expect(rowWindow({ count: 400, pitch: 34, listTop: 0, viewTop: 0, viewHeight: 0, overscan: 2 })).toEqual({ start: 0, end: 2 })
+    expect(rowWindow({ count: 400, pitch: 34, listTop: 100, viewTop: 3_500, viewHeight: 680, overscan: 0 })).toEqual({ start: 100, end: 120 })
   })
 })
 

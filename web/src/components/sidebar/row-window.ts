@@ -1,8 +1,8 @@
 // Which session rows of one sidebar list are drawn, and where a row that is not drawn would sit.
-// A list is one group of the kit's window: rows of one pitch, the undrawn ones stood for by the
-// list's padding. Positions are in the scroll area's content, in CSS pixels.
+// Rows share one pitch; the list's padding stands for the rows it does not draw. Positions are in
+// the scroll area's content, in CSS pixels.
 
-import { type RowRange, windowRanges } from "@larkspan/ui/list/list-window"
+import type { RowRange } from "@larkspan/ui/list/list-window"
 
 /** From one row's top to the next's: a 32 px row and the list's 2 px gap, until measured. */
 export const DEFAULT_ROW_PITCH = 34
@@ -12,7 +12,7 @@ export const ROW_OVERSCAN = 10
 export interface RowWindowInput {
   count: number
   pitch: number
-  /** The list's top within the scroll area's content. */
+  /** The list's top within the scroll area's content; infinite while it is not measured. */
   listTop: number
   /** The scroll area's scroll offset and visible height. */
   viewTop: number
@@ -20,21 +20,21 @@ export interface RowWindowInput {
   overscan?: number
 }
 
-/** The rows to draw: those the view shows, plus the overscan on each side. */
+/**
+ * The rows to draw: those the view shows, plus the overscan beyond each edge of the view. A list
+ * wholly outside the view and its margin draws none, so the lists below a long one cost nothing
+ * until they come near.
+ */
 export function rowWindow(input: RowWindowInput): RowRange {
+  const pitch = Math.max(1, input.pitch)
+  const overscan = input.overscan ?? ROW_OVERSCAN
   const top = input.viewTop - input.listTop
   const bottom = top + Math.max(0, input.viewHeight)
-  // The kit's window starts its view at the list's top at the earliest; a list below the view
-  // sees an empty view there, so it draws only the overscan's first rows.
-  const from = Math.max(0, top)
-  const [range] = windowRanges([{ header: false, rows: input.count }], {
-    rowHeight: input.pitch,
-    headerHeight: 0,
-    scrollTop: from,
-    viewportHeight: Math.max(0, bottom - from),
-    overscan: input.overscan ?? ROW_OVERSCAN,
-  })
-  return range ?? { start: 0, end: 0 }
+  const first = Math.floor(top / pitch) - overscan
+  const last = Math.ceil(bottom / pitch) + overscan
+  const start = Math.min(input.count, Math.max(0, first))
+  const end = Math.max(start, Math.min(input.count, last))
+  return { start, end }
 }
 
 /** The space the padding keeps above and below the drawn rows. */

@@ -8,6 +8,8 @@
 // layout the next list read).
 
 import { type Accessor, createContext, createEffect, createSignal, type JSX, onCleanup, useContext } from "solid-js"
+import { afterPaint } from "../layout/after-paint"
+import { ROW_OVERSCAN } from "./row-window"
 
 export interface ScrollViewport {
   element: Accessor<HTMLElement | undefined>
@@ -16,6 +18,11 @@ export interface ScrollViewport {
   top: Accessor<number>
   /** The visible height, in CSS pixels. */
   height: Accessor<number>
+  /**
+   * Rows the lists draw beyond each edge of the view: none until the first frame is painted, so
+   * that the panel's first frame draws only the rows in view.
+   */
+  overscan: Accessor<number>
   /** Moves when the lists' places may have changed without a scroll. */
   layout: Accessor<number>
   /** Asks every list to measure its place again. */
@@ -29,6 +36,8 @@ export function createScrollViewport(): ScrollViewport {
   const [top, setTop] = createSignal(0)
   const [height, setHeight] = createSignal(0)
   const [layout, setLayout] = createSignal(0)
+  const [overscan, setOverscan] = createSignal(0)
+  onCleanup(afterPaint(() => setOverscan(ROW_OVERSCAN)))
   let scroller: HTMLElement | undefined
   const onScroll = () => setTop(scroller?.scrollTop ?? 0)
   const relayout = () => {
@@ -62,7 +71,7 @@ export function createScrollViewport(): ScrollViewport {
     })
   }
 
-  return { element, setElement, top, height, layout, relayout, watch }
+  return { element, setElement, top, height, overscan, layout, relayout, watch }
 }
 
 const ScrollViewportContext = createContext<ScrollViewport>()

@@ -5,7 +5,6 @@
 import { DiffChanges } from "@larkspan/ui/diff-changes"
 import { HoverCard } from "@larkspan/ui/hover-card"
 import { Icon } from "@larkspan/ui/icon"
-import { IconButton } from "@larkspan/ui/icon-button"
 import { Spinner } from "@larkspan/ui/spinner"
 import { Tooltip } from "@larkspan/ui/tooltip"
 import { A, useLocation } from "@solidjs/router"
@@ -38,7 +37,9 @@ export function SessionItem(props: {
   const location = useLocation()
   const href = () => `/${props.slug}/session/${props.session.id}`
   const active = () => location.pathname === href()
-  const store = () => sync.child(props.session.directory ?? "", { bootstrap: false })[0]
+  // A row's session keeps its directory: its store is looked up once, not on every read.
+  const [directoryStore] = untrack(() => sync.child(props.session.directory ?? "", { bootstrap: false }))
+  const store = () => directoryStore
 
   const pending = (id: string) => (store().permission[id]?.length ?? 0) > 0
   const permissionPending = () => pending(props.session.id) || (props.children.get(props.session.id) ?? []).some(pending)
@@ -96,6 +97,9 @@ export function SessionItem(props: {
     shell.navigateToSession(props.session)
   }
 
+  // Rows are drawn as the list scrolls, so they are made of plain elements: the router follows a
+  // click on any link by itself, and the archive button takes the kit's icon button look from its
+  // data attributes (the kit's components cost several times more to make).
   const row = () => (
     <div
       data-component="session-item"
@@ -105,8 +109,9 @@ export function SessionItem(props: {
       onMouseEnter={onEnter}
       onMouseLeave={onLeave}
     >
-      <A
+      <a
         href={href()}
+        aria-current={active() ? "page" : undefined}
         data-slot="session-link"
         class="flex min-w-0 flex-1 items-center gap-2 outline-none"
         onClick={() => shell.forgetHover()}
@@ -140,11 +145,12 @@ export function SessionItem(props: {
             <DiffChanges changes={summary() as { additions: number; deletions: number }} class="group-hover/session:hidden group-focus-within/session:hidden" />
           )}
         </Show>
-      </A>
-      <IconButton
-        icon="archive"
-        variant="ghost"
-        size="small"
+      </a>
+      <button
+        type="button"
+        data-component="icon-button"
+        data-size="small"
+        data-variant="ghost"
         data-action="session-archive"
         aria-label={language.t("common.archive")}
         title={language.t("common.archive")}
@@ -155,7 +161,9 @@ export function SessionItem(props: {
           event.stopPropagation()
           void model.archiveSession(props.session)
         }}
-      />
+      >
+        <Icon name="archive" size="small" />
+      </button>
     </div>
   )
 

@@ -22,17 +22,28 @@ export function sortSessions(now: number) {
   }
 }
 
-/** The store's own root sessions (same workspace, no parent, not archived) in sidebar order. */
+/**
+ * The store's own root sessions (same workspace, no parent, not archived) in sidebar order. Each
+ * session is read once and the sort compares plain keys: the list comes from a reactive store,
+ * where every read of a field costs a tracked lookup, and a comparison sort reads each session's
+ * fields about log2(n) times.
+ */
 export function sortedRootSessions(store: { path: { directory: string }; session: readonly Session[] }, now: number): Session[] {
   const own = workspaceKey(store.path.directory)
-  return store.session
-    .filter(
-      (session) =>
-        !session.parentID &&
-        !session.time.archived &&
-        (session.directory === undefined || !own || workspaceKey(session.directory) === own),
-    )
-    .sort(sortSessions(now))
+  const keyed: Array<{ session: Session; id: string; stamp: number; recent: boolean }> = []
+  for (const session of store.session) {
+    if (session.parentID || session.time.archived) continue
+    const directory = session.directory
+    if (directory !== undefined && own && directory !== store.path.directory && workspaceKey(directory) !== own) continue
+    const time = stamp(session)
+    keyed.push({ session, id: session.id, stamp: time, recent: time > now - RECENT_MS })
+  }
+  keyed.sort((a, b) => {
+    if (a.recent && b.recent) return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
+    if (a.recent !== b.recent) return a.recent ? -1 : 1
+    return b.stamp - a.stamp
+  })
+  return keyed.map((item) => item.session)
 }
 
 /** Parent id to the ids of its children. */

@@ -22,6 +22,11 @@ import { useSidebarModel } from "./sidebar-model"
 import type { WorkspaceActions } from "./workspace-actions"
 import { moveWorkspace, workspaceLabel } from "./workspace-order"
 
+// The scroll area takes its size from the panel, never from its rows: strict containment makes it
+// a layout boundary, so the rows drawn and dropped while it scrolls lay out only the sidebar's
+// content, not the whole page around it.
+const SCROLLER_CLASS = "min-h-0 flex-1 overflow-y-auto px-2 [contain:strict]"
+
 export function SidebarPanel(props: {
   project: LayoutProject
   mobile?: boolean
@@ -72,7 +77,7 @@ export function SidebarPanel(props: {
                   </Button>
                 </TooltipKeybind>
               </div>
-              <div ref={remember} data-slot="sidebar-scroll" class="min-h-0 flex-1 overflow-y-auto px-2">
+              <div ref={remember} data-slot="sidebar-scroll" class={SCROLLER_CLASS}>
                 <WorkspaceSessions directory={props.project.worktree} mobile={props.mobile} />
               </div>
             </>
@@ -103,7 +108,7 @@ export function SidebarPanel(props: {
           >
             <DragDropSensors />
             <ConstrainDragXAxis />
-            <div ref={remember} data-slot="sidebar-scroll" class="min-h-0 flex-1 overflow-y-auto px-2">
+            <div ref={remember} data-slot="sidebar-scroll" class={SCROLLER_CLASS}>
               <SortableProvider ids={ids()}>
                 <For each={ids()}>
                   {(directory) => (

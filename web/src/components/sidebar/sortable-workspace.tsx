@@ -73,6 +73,7 @@ export function WorkspaceSessions(props: { directory: string; mobile?: boolean; 
         listTop: place().top,
         viewTop: viewport.top(),
         viewHeight: viewport.height(),
+        overscan: viewport.overscan(),
       }),
     undefined,
     { equals: (a, b) => a.start === b.start && a.end === b.end },

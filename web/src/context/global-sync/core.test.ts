@@ -269,21 +269,22 @@ describe("directory stores", () => {
     expect(sync.children.get(DIR)).toBeUndefined()
   })
 
-  it("keeps at most 30 stores, disposing the least recently used unpinned one", async () => {
+  it("keeps at most 30 stores that nothing holds, disposing the least recently used one; pinned ones stay besides", async () => {
     const { sync } = start()
     await vi.waitFor(() => expect(sync.ready).toBe(true))
     const pinned = "/d/pinned"
     sync.children.ensureChild(pinned)
     sync.children.pin(pinned)
-    for (let index = 0; index < 30; index++) {
+    for (let index = 0; index < 31; index++) {
       sync.children.ensureChild(`/d/${index}`)
       sync.children.touch(`/d/${index}`)
     }
     const left = sync.children.directories()
-    expect(left).toHaveLength(30)
+    expect(left.filter((directory) => directory !== pinned)).toHaveLength(30)
     expect(left).toContain(pinned)
     expect(left).not.toContain("/d/0")
-    expect(left).toContain("/d/29")
+    expect(left).toContain("/d/1")
+    expect(left).toContain("/d/30")
   })
 
   it("makes an evicted store again with the session limit that \"Load more\" had raised", async () => {

@@ -166,7 +166,13 @@ describe("pickDirectoriesToEvict", () => {
     lastAccess.set("/old", NOW - DIRECTORY_IDLE_MS)
     lastAccess.set("/pinned", 0)
     const picked = pickDirectoriesToEvict({ lastAccess, isPinned: (directory) => directory === "/pinned", now: NOW })
-    expect(picked).toEqual(["/old", "/d0", "/d1"])
+    expect(picked).toEqual(["/old", "/d0"])
+  })
+
+  it("counts only the stores nothing holds: 50 pinned projects leave the last project's workspaces alone", () => {
+    const lastAccess = stores(55)
+    const picked = pickDirectoriesToEvict({ lastAccess, isPinned: (directory) => Number(directory.slice(2)) >= 5, now: NOW })
+    expect(picked).toEqual([])
   })
 
   it("canDisposeDirectory needs an unpinned, idle store", () => {
