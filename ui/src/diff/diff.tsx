@@ -8,7 +8,6 @@ import {
   type FileDiffOptions,
   processFile,
   VirtualizedFileDiff,
-  Virtualizer,
 } from "@pierre/diffs"
 import { createEffect, createMemo, createSignal, type JSX, on, onCleanup, onMount, splitProps } from "solid-js"
 import { markDiffComments } from "../code/commented"
@@ -21,8 +20,9 @@ import { fixSelection, rowsOf } from "../code/rows"
 import { applyScheme } from "../code/scheme"
 import type { FileVersion, SelectedLineRange } from "../code/types"
 import { checksum } from "../text/checksum"
-import { isLargeChange, OVERSCROLL, WINDOW_METRICS } from "../code/windowing"
+import { countLines, isLargeChange, WINDOW_METRICS } from "../code/windowing"
 import { getPatchService } from "./patch-service"
+import { leaseVirtualizer, type VirtualizerLease } from "./shared-virtualizer"
 
 export interface DiffProps<A = undefined>
   extends Omit<FileDiffOptions<A, undefined>, "onLineSelected" | "onLineSelectionEnd" | "diffStyle"> {
@@ -63,12 +63,6 @@ const NARROW = "(max-width: 640px)"
  */
 const OFF_THREAD_LINES = 600
 
-const countLines = (text: string) => {
-  let lines = 1
-  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) lines++
-  return lines
-}
-
 type FileInput = { name: string; contents: string; cacheKey?: string }
 type RenderInput = { oldFile: FileInput; newFile: FileInput } | { fileDiff: FileDiffMetadata }
 
@@ -104,7 +98,7 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
   const [local, settings] = splitProps(props, OWN_PROPS)
   let host: HTMLDivElement | undefined
   let renderer: FileDiff<A> | undefined
-  let virtualizer: Virtualizer | undefined
+  let virtualizerLease: VirtualizerLease<unknown> | undefined
   /** Whether the current change is drawn in a window around the viewport. */
   let windowed = false
   let remembered: SelectedLineRange | null = null
@@ -157,8 +151,8 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
   const dropRenderer = () => {
     renderer?.cleanUp()
     renderer = undefined
-    virtualizer?.cleanUp()
-    virtualizer = undefined
+    virtualizerLease?.release()
+    virtualizerLease = undefined
   }
 
   const options = createMemo(() => {
@@ -202,11 +196,11 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
       windowed = isLargeChange(oldLines, newLines)
       if (windowed) {
         // Put in the page before it renders: the windowed renderer measures its place in the scroller.
-        virtualizer = new Virtualizer({ overscrollSize: OVERSCROLL })
-        renderer = new VirtualizedFileDiff<A>(settings, virtualizer, WINDOW_METRICS, pool)
         const fileContainer = document.createElement("diffs-container")
         host.appendChild(fileContainer)
-        virtualizer.setup(getScrollParent(host) ?? document)
+        const lease = leaseVirtualizer(getScrollParent(host) ?? document)
+        virtualizerLease = lease
+        renderer = new VirtualizedFileDiff<A>(settings, lease.virtualizer, WINDOW_METRICS, pool)
         renderer.render({ ...input, lineAnnotations: annotations, fileContainer })
       } else {
         renderer = new FileDiff<A>(settings, pool)
