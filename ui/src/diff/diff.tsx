@@ -6,7 +6,6 @@ import {
   FileDiff,
   type FileDiffMetadata,
   type FileDiffOptions,
-  processFile,
   VirtualizedFileDiff,
 } from "@pierre/diffs"
 import { createEffect, createMemo, createSignal, type JSX, on, onCleanup, onMount, splitProps } from "solid-js"
@@ -19,8 +18,8 @@ import { createRenderTracker } from "../code/render-tracking"
 import { fixSelection, rowsOf } from "../code/rows"
 import { applyScheme } from "../code/scheme"
 import type { FileVersion, SelectedLineRange } from "../code/types"
-import { checksum } from "../text/checksum"
 import { countLines, isLargeChange, WINDOW_METRICS } from "../code/windowing"
+import { type FileInput, fileInput, parseChange } from "./parse-change"
 import { getPatchService } from "./patch-service"
 import { leaseVirtualizer, type VirtualizerLease } from "./shared-virtualizer"
 
@@ -63,18 +62,16 @@ const NARROW = "(max-width: 640px)"
  */
 const OFF_THREAD_LINES = 600
 
-type FileInput = { name: string; contents: string; cacheKey?: string }
 type RenderInput = { oldFile: FileInput; newFile: FileInput } | { fileDiff: FileDiffMetadata }
 
 /**
- * What the renderer draws for a change computed elsewhere: the parsed patch, with both versions
- * attached so collapsed lines can still be expanded; the two versions (the renderer diffs them
- * itself) if there is no patch.
+ * What the renderer draws for a change computed elsewhere: the worker's parsed patch, else the
+ * patch parsed here; the two versions (the renderer diffs them itself) if there is no patch.
  */
-function parsedInput(oldFile: FileInput, newFile: FileInput, patch: string | undefined): RenderInput {
+function parsedInput(oldFile: FileInput, newFile: FileInput, patch: string | undefined, parsed: FileDiffMetadata | undefined): RenderInput {
+  if (parsed) return { fileDiff: parsed }
   if (patch === undefined) return { oldFile, newFile }
-  const cacheKey = oldFile.cacheKey && newFile.cacheKey ? `fast:${oldFile.cacheKey}:${newFile.cacheKey}` : undefined
-  const fileDiff = processFile(patch, { oldFile, newFile, cacheKey })
+  const fileDiff = parseChange(patch, oldFile, newFile)
   return fileDiff ? { fileDiff } : { oldFile, newFile }
 }
 
@@ -179,8 +176,8 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
 
   createEffect(() => {
     const current = options()
-    const oldFile = { name: local.before.name, contents: textOf(local.before), cacheKey: checksum(textOf(local.before)) }
-    const newFile = { name: local.after.name, contents: textOf(local.after), cacheKey: checksum(textOf(local.after)) }
+    const oldFile = fileInput(local.before.name, textOf(local.before))
+    const newFile = fileInput(local.after.name, textOf(local.after))
     const annotations = local.annotations ?? []
     if (!host) return
     withdrawPatch()
@@ -221,9 +218,9 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
     if (oldLines + newLines <= OFF_THREAD_LINES) return draw({ oldFile, newFile })
     withdraw = getPatchService().request(
       { name: newFile.name, oldName: oldFile.name, before: oldFile.contents, after: newFile.contents },
-      (patch) => {
+      (patch, parsed) => {
         withdraw = undefined
-        draw(parsedInput(oldFile, newFile, patch))
+        draw(parsedInput(oldFile, newFile, patch, parsed))
       },
     )
   })
