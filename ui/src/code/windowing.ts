@@ -21,6 +21,13 @@ export function isLargeFile(lines: number): boolean {
   return lines >= LARGE_FILE_LINES
 }
 
+/** The lines of a text as the views count them: one more than its line breaks. */
+export function countLines(text: string): number {
+  let lines = 1
+  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) lines++
+  return lines
+}
+
 /** A change is drawn in a window when its two versions together reach twice that size. */
 export function isLargeChange(oldLines: number, newLines: number): boolean {
   return oldLines + newLines >= 2 * LARGE_FILE_LINES

@@ -6,9 +6,7 @@ import {
   FileDiff,
   type FileDiffMetadata,
   type FileDiffOptions,
-  processFile,
   VirtualizedFileDiff,
-  Virtualizer,
 } from "@pierre/diffs"
 import { createEffect, createMemo, createSignal, type JSX, on, onCleanup, onMount, splitProps } from "solid-js"
 import { markDiffComments } from "../code/commented"
@@ -20,9 +18,10 @@ import { createRenderTracker } from "../code/render-tracking"
 import { fixSelection, rowsOf } from "../code/rows"
 import { applyScheme } from "../code/scheme"
 import type { FileVersion, SelectedLineRange } from "../code/types"
-import { checksum } from "../text/checksum"
-import { isLargeChange, OVERSCROLL, WINDOW_METRICS } from "../code/windowing"
+import { countLines, isLargeChange, WINDOW_METRICS } from "../code/windowing"
+import { type FileInput, fileInput, parseChange } from "./parse-change"
 import { getPatchService } from "./patch-service"
+import { leaseVirtualizer, type VirtualizerLease } from "./shared-virtualizer"
 
 export interface DiffProps<A = undefined>
   extends Omit<FileDiffOptions<A, undefined>, "onLineSelected" | "onLineSelectionEnd" | "diffStyle"> {
@@ -63,24 +62,16 @@ const NARROW = "(max-width: 640px)"
  */
 const OFF_THREAD_LINES = 600
 
-const countLines = (text: string) => {
-  let lines = 1
-  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) lines++
-  return lines
-}
-
-type FileInput = { name: string; contents: string; cacheKey?: string }
 type RenderInput = { oldFile: FileInput; newFile: FileInput } | { fileDiff: FileDiffMetadata }
 
 /**
- * What the renderer draws for a change computed elsewhere: the parsed patch, with both versions
- * attached so collapsed lines can still be expanded; the two versions (the renderer diffs them
- * itself) if there is no patch.
+ * What the renderer draws for a change computed elsewhere: the worker's parsed patch, else the
+ * patch parsed here; the two versions (the renderer diffs them itself) if there is no patch.
  */
-function parsedInput(oldFile: FileInput, newFile: FileInput, patch: string | undefined): RenderInput {
+function parsedInput(oldFile: FileInput, newFile: FileInput, patch: string | undefined, parsed: FileDiffMetadata | undefined): RenderInput {
+  if (parsed) return { fileDiff: parsed }
   if (patch === undefined) return { oldFile, newFile }
-  const cacheKey = oldFile.cacheKey && newFile.cacheKey ? `fast:${oldFile.cacheKey}:${newFile.cacheKey}` : undefined
-  const fileDiff = processFile(patch, { oldFile, newFile, cacheKey })
+  const fileDiff = parseChange(patch, oldFile, newFile)
   return fileDiff ? { fileDiff } : { oldFile, newFile }
 }
 
@@ -104,7 +95,7 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
   const [local, settings] = splitProps(props, OWN_PROPS)
   let host: HTMLDivElement | undefined
   let renderer: FileDiff<A> | undefined
-  let virtualizer: Virtualizer | undefined
+  let virtualizerLease: VirtualizerLease<unknown> | undefined
   /** Whether the current change is drawn in a window around the viewport. */
   let windowed = false
   let remembered: SelectedLineRange | null = null
@@ -157,8 +148,8 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
   const dropRenderer = () => {
     renderer?.cleanUp()
     renderer = undefined
-    virtualizer?.cleanUp()
-    virtualizer = undefined
+    virtualizerLease?.release()
+    virtualizerLease = undefined
   }
 
   const options = createMemo(() => {
@@ -185,8 +176,8 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
 
   createEffect(() => {
     const current = options()
-    const oldFile = { name: local.before.name, contents: textOf(local.before), cacheKey: checksum(textOf(local.before)) }
-    const newFile = { name: local.after.name, contents: textOf(local.after), cacheKey: checksum(textOf(local.after)) }
+    const oldFile = fileInput(local.before.name, textOf(local.before))
+    const newFile = fileInput(local.after.name, textOf(local.after))
     const annotations = local.annotations ?? []
     if (!host) return
     withdrawPatch()
@@ -202,11 +193,11 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
       windowed = isLargeChange(oldLines, newLines)
       if (windowed) {
         // Put in the page before it renders: the windowed renderer measures its place in the scroller.
-        virtualizer = new Virtualizer({ overscrollSize: OVERSCROLL })
-        renderer = new VirtualizedFileDiff<A>(settings, virtualizer, WINDOW_METRICS, pool)
         const fileContainer = document.createElement("diffs-container")
         host.appendChild(fileContainer)
-        virtualizer.setup(getScrollParent(host) ?? document)
+        const lease = leaseVirtualizer(getScrollParent(host) ?? document)
+        virtualizerLease = lease
+        renderer = new VirtualizedFileDiff<A>(settings, lease.virtualizer, WINDOW_METRICS, pool)
         renderer.render({ ...input, lineAnnotations: annotations, fileContainer })
       } else {
         renderer = new FileDiff<A>(settings, pool)
@@ -227,9 +218,9 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
     if (oldLines + newLines <= OFF_THREAD_LINES) return draw({ oldFile, newFile })
     withdraw = getPatchService().request(
       { name: newFile.name, oldName: oldFile.name, before: oldFile.contents, after: newFile.contents },
-      (patch) => {
+      (patch, parsed) => {
         withdraw = undefined
-        draw(parsedInput(oldFile, newFile, patch))
+        draw(parsedInput(oldFile, newFile, patch, parsed))
       },
     )
   })

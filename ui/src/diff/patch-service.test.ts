@@ -1,3 +1,4 @@
+import type { FileDiffMetadata } from "@pierre/diffs"
 import { describe, expect, it, vi } from "vitest"
 import { createPatchService, type PatchReply, type PatchRequest, type PatchWorker } from "./patch-service"
 
@@ -12,11 +13,12 @@ class FakeWorker implements PatchWorker {
   terminate() {
     this.terminated = true
   }
-  /** Answers the oldest unanswered request as the real worker would. */
-  answer(error?: string) {
+  /** Answers the oldest unanswered request as the real worker would (with a parse when given). */
+  answer(error?: string, parsed?: FileDiffMetadata) {
     const request = this.posted.shift()
     if (!request) throw new Error("nothing posted")
-    const data: PatchReply = error === undefined ? { id: request.id, patch: `patch of ${request.after}` } : { id: request.id, error }
+    const data: PatchReply =
+      error === undefined ? { id: request.id, patch: `patch of ${request.after}`, ...(parsed ? { parsed } : {}) } : { id: request.id, error }
     this.onmessage?.({ data })
   }
 }
@@ -79,6 +81,18 @@ describe("the line-diff service", () => {
     // The same new text against another old text is another change.
     service.request(input("same", "other\n"), vi.fn())
     expect(workers.flatMap((worker) => worker.posted)).toHaveLength(1)
+  })
+
+  it("hands on the worker's parse of the patch, also from what it keeps", () => {
+    const { service, workers } = setup()
+    const parsed = { name: "a.ts", hunks: [] } as unknown as FileDiffMetadata
+    const first = vi.fn()
+    service.request(input("parsed"), first)
+    workers[0]!.answer(undefined, parsed)
+    expect(first).toHaveBeenCalledWith("patch of parsed", parsed)
+    const again = vi.fn()
+    service.request(input("parsed"), again)
+    expect(again).toHaveBeenCalledWith("patch of parsed", parsed)
   })
 
   it("drops a withdrawn request still waiting, and keeps the result of one a worker already has", () => {

@@ -3,6 +3,7 @@
 // kept by content, so a diff scrolled away and back, or shown twice, is computed once. Without
 // workers (or once they fail) the diff is computed on the page's thread, one per task.
 
+import type { FileDiffMetadata } from "@pierre/diffs"
 import { checksum } from "../text/checksum"
 import { unifiedPatch } from "./line-diff"
 
@@ -13,8 +14,14 @@ export interface PatchRequest {
   after: string
 }
 
-/** The worker's answer: the unified patch, or why there is none. */
-export type PatchReply = { id: number; patch: string } | { id: number; error: string }
+/**
+ * The worker's answer: the unified patch (and the patch parsed for the renderer, so the page's
+ * thread need not parse it), or why there is none.
+ */
+export type PatchReply = { id: number; patch: string; parsed?: FileDiffMetadata } | { id: number; error: string }
+
+/** Called with the patch (undefined when there is none) and, when a worker parsed it, the parsed patch. */
+export type PatchListener = (patch: string | undefined, parsed?: FileDiffMetadata) => void
 
 /** What the service needs of a worker; `Worker` has it. */
 export interface PatchWorker {
@@ -40,13 +47,13 @@ export interface PatchService {
    * Calls `done` with the patch between the two texts (synchronously when it is known), or with
    * `undefined` when it cannot be computed. Answers a function that withdraws the request.
    */
-  request(input: PatchRequest, done: (patch: string | undefined) => void): () => void
+  request(input: PatchRequest, done: PatchListener): () => void
 }
 
 interface Job {
   key: string
   input: PatchRequest
-  listeners: Set<(patch: string | undefined) => void>
+  listeners: Set<PatchListener>
   worker?: Slot
 }
 
@@ -67,7 +74,7 @@ export function createPatchService(options: PatchServiceOptions = {}): PatchServ
   const cacheSize = options.cacheSize ?? 64
   const later = options.later ?? ((run: () => void) => void setTimeout(run, 0))
   const compute = options.compute ?? computeUnified
-  const cache = new Map<string, { input: PatchRequest; patch: string | undefined }>()
+  const cache = new Map<string, { input: PatchRequest; patch: string | undefined; parsed?: FileDiffMetadata }>()
   const jobs = new Map<string, Job>()
   const queue: Job[] = []
   const slots: Slot[] = []
@@ -75,16 +82,19 @@ export function createPatchService(options: PatchServiceOptions = {}): PatchServ
   let nextId = 0
   let broken = !options.spawn
 
-  const remember = (job: Job, patch: string | undefined) => {
+  const answer = (listener: PatchListener, patch: string | undefined, parsed: FileDiffMetadata | undefined) =>
+    parsed ? listener(patch, parsed) : listener(patch)
+
+  const remember = (job: Job, patch: string | undefined, parsed: FileDiffMetadata | undefined) => {
     cache.delete(job.key)
-    cache.set(job.key, { input: job.input, patch })
+    cache.set(job.key, { input: job.input, patch, parsed })
     while (cache.size > cacheSize) cache.delete(cache.keys().next().value as string)
   }
 
-  const settle = (job: Job, patch: string | undefined) => {
+  const settle = (job: Job, patch: string | undefined, parsed?: FileDiffMetadata) => {
     if (jobs.get(job.key) === job) jobs.delete(job.key)
-    remember(job, patch)
-    for (const listener of job.listeners) listener(patch)
+    remember(job, patch, parsed)
+    for (const listener of job.listeners) answer(listener, patch, parsed)
     job.listeners.clear()
   }
 
@@ -123,7 +133,7 @@ export function createPatchService(options: PatchServiceOptions = {}): PatchServ
         const job = slot.job
         if (!job || event.data.id !== ids.get(job)) return
         slot.job = undefined
-        if ("patch" in event.data) settle(job, event.data.patch)
+        if ("patch" in event.data) settle(job, event.data.patch, event.data.parsed)
         else {
           console.error("line diff failed", event.data.error)
           settle(job, undefined)
@@ -159,7 +169,7 @@ export function createPatchService(options: PatchServiceOptions = {}): PatchServ
     if (known && sameInput(known.input, input)) {
       cache.delete(key)
       cache.set(key, known)
-      done(known.patch)
+      answer(done, known.patch, known.parsed)
       return () => {}
     }
     let job = jobs.get(key)
@@ -170,7 +180,7 @@ export function createPatchService(options: PatchServiceOptions = {}): PatchServ
       else queue.push(job)
     }
     const mine = job
-    const listener = (patch: string | undefined) => done(patch)
+    const listener: PatchListener = (patch, parsed) => answer(done, patch, parsed)
     mine.listeners.add(listener)
     pump()
     return () => {

@@ -1,17 +1,18 @@
 // An expanded file of the review: its diff (drawn once it comes within reach of the viewport, the
 // nearest files first), its image or a placeholder, the comment markers and the comment editor.
-// Mounted only while the file is expanded, so a collapsed file costs no more than its header.
+// Mounted only while the file is expanded and has come near the view, so a collapsed file costs no
+// more than its header and an expanded one far away no more than a box of its expected height.
 
 import { createEffect, createMemo, createSignal, For, Match, on, onCleanup, Show, Switch, untrack } from "solid-js"
 import type { SetStoreFunction } from "solid-js/store"
 import { DiffComponent } from "../code/context"
 import type { SelectedLineRange } from "../code/types"
-import { ROW_HEIGHT } from "../code/windowing"
+import { countLines, isLargeChange } from "../code/windowing"
 import { useI18n } from "../context/i18n"
 import { LineComment, LineCommentEditor } from "../line-comment"
 import { rangeTop } from "./comment-position"
-import { commentPreview, estimatedDiffRows, type ReviewDiff, selectionLabel } from "./helpers"
-import { distanceToView, type MountQueue } from "./mount-queue"
+import { commentPreview, type ReviewDiff, selectionLabel } from "./helpers"
+import type { MountQueue } from "./mount-queue"
 import type { ReviewComment, ReviewLineComment, ReviewState } from "./types"
 
 /** A picture file's source, kept by its row so that collapsing and expanding reads it only once. */
@@ -29,8 +30,12 @@ export interface ReviewItemBodyProps {
   image: boolean
   removed: boolean
   picture: ReviewPicture
-  /** The review's scroll element: diffs mount when they come within reach of its viewport. */
-  scrollRoot: HTMLElement | undefined
+  /** Whether the file is within reach of the review's viewport: its diff is drawn once it is. */
+  near: boolean
+  /** Pixels between the file and the visible area, which orders the drawing of waiting diffs. */
+  distance: () => number
+  /** The height the diff is expected to take until it has drawn. */
+  estimate: number
   diffStyle: "unified" | "split"
   comments: readonly ReviewComment[]
   state: ReviewState
@@ -42,8 +47,7 @@ export interface ReviewItemBodyProps {
   mounts?: MountQueue
 }
 
-/** How far beyond the visible area a diff is drawn ahead of being seen. */
-const REACH = "1200px 0px"
+const text = (side: unknown) => (typeof side === "string" ? side : "")
 
 export function ReviewItemBody(props: ReviewItemBodyProps) {
   const i18n = useI18n()
@@ -60,43 +64,40 @@ export function ReviewItemBody(props: ReviewItemBodyProps) {
 
   // Until its diff has drawn, an expanded file holds the height its diff is expected to take, so
   // the scroll bar and the places of the files below stay about right.
-  const [near, setNear] = createSignal(typeof IntersectionObserver === "undefined")
+  const [started, setStarted] = createSignal(typeof IntersectionObserver === "undefined")
   const [drawn, setDrawn] = createSignal(false)
-  const estimate = createMemo(() => estimatedDiffRows(props.diff) * ROW_HEIGHT)
-  let observer: IntersectionObserver | undefined
+  // The height a windowed diff had when it let go of its rows, held until it draws again.
+  const [held, setHeld] = createSignal<number>()
+  const windowed = createMemo(
+    () => !props.image && isLargeChange(countLines(text(props.diff.before)), countLines(text(props.diff.after))),
+  )
   let withdraw: (() => void) | undefined
-  const stopWatching = () => {
-    observer?.disconnect()
-    observer = undefined
-    withdraw?.()
+  onCleanup(() => withdraw?.())
+  const start = () => {
     withdraw = undefined
+    setStarted(true)
   }
-  onCleanup(stopWatching)
-  const distance = () => {
-    if (!wrapper) return Number.POSITIVE_INFINITY
-    const view = props.scrollRoot?.getBoundingClientRect() ?? { top: 0, bottom: window.innerHeight }
-    return distanceToView(wrapper.getBoundingClientRect(), view)
-  }
-  const mount = () => {
-    stopWatching()
-    setNear(true)
-  }
-  const watch = (element: HTMLElement) => {
-    stopWatching()
-    if (near() || typeof IntersectionObserver === "undefined") return
-    observer = new IntersectionObserver(
-      (entries) => {
-        const within = entries.some((entry) => entry.isIntersecting)
-        if (within && !withdraw) withdraw = props.mounts ? props.mounts.add({ distance, mount }) : (mount(), undefined)
-        else if (!within && withdraw) {
-          withdraw()
-          withdraw = undefined
-        }
-      },
-      { root: props.scrollRoot ?? null, rootMargin: REACH },
-    )
-    observer.observe(element)
-  }
+  createEffect(() => {
+    if (props.image) return
+    if (started()) {
+      // A windowed diff far from the view lets go of its rows and of its place in the scroller's
+      // virtualizer, which measures every diff it holds on each pass: the review keeps only the
+      // few near the view there, however many large files were scrolled past. Its box keeps its size.
+      if (!props.near && windowed() && drawn() && wrapper) {
+        setHeld(wrapper.getBoundingClientRect().height)
+        setDrawn(false)
+        setStarted(false)
+      }
+      return
+    }
+    if (props.near && !withdraw) {
+      if (props.mounts) withdraw = props.mounts.add({ distance: props.distance, mount: start })
+      else start()
+    } else if (!props.near && withdraw) {
+      withdraw()
+      withdraw = undefined
+    }
+  })
 
   // --- comments ---
 
@@ -143,17 +144,12 @@ export function ReviewItemBody(props: ReviewItemBodyProps) {
     props.setState("commenting", undefined)
   }
 
-  const text = (side: unknown) => (typeof side === "string" ? side : "")
-
   return (
     <div id={props.id} role="region" aria-label={file()} data-slot="session-review-accordion-content" data-expanded="">
       <div
-        ref={(element) => {
-          wrapper = element
-          if (!props.image) watch(element)
-        }}
+        ref={wrapper}
         data-slot="session-review-diff-wrapper"
-        style={props.image || drawn() ? undefined : { "min-height": `${estimate()}px` }}
+        style={props.image || drawn() ? undefined : { "min-height": `${held() ?? props.estimate}px` }}
       >
         <Switch>
           <Match when={props.image && props.picture.source()}>
@@ -174,10 +170,10 @@ export function ReviewItemBody(props: ReviewItemBodyProps) {
               </span>
             </div>
           </Match>
-          <Match when={!near()}>
+          <Match when={!started()}>
             <div data-slot="session-review-diff-pending" />
           </Match>
-          <Match when={near()}>
+          <Match when={started()}>
             <DiffView
               {...(props.diff.preloaded === undefined ? {} : { preloadedDiff: props.diff.preloaded })}
               diffStyle={props.diffStyle}

@@ -1,19 +1,37 @@
 // One file of the review: a sticky header (icon, path, view button, change badge) that expands
 // and collapses the file, over its body while expanded. The header is plain markup (a heading with
 // a disclosure button, moved between by the list's keys), so a review of hundreds of collapsed
-// files stays cheap to open; the body and all it watches exist only while the file is expanded.
+// files stays cheap to open; the body and all it watches exist only while the file is expanded and
+// once it has come near the view (until then it is a box of its diff's expected height).
 
-import { createMemo, createSignal, Show } from "solid-js"
+import { createEffect, createMemo, createSignal, onCleanup, Show } from "solid-js"
+import { ROW_HEIGHT } from "../code/windowing"
 import { useI18n } from "../context/i18n"
 import { DiffChanges } from "../diff-changes"
 import { FileIcon } from "../file-icon"
 import { Icon } from "../icon"
-import { type ChangeBadge, changeBadge, dataUrl, dataUrlFromValue, diffId, isImageFile, splitReviewPath } from "./helpers"
+import {
+  type ChangeBadge,
+  changeBadge,
+  dataUrl,
+  dataUrlFromValue,
+  diffId,
+  estimatedDiffRows,
+  isImageFile,
+  splitReviewPath,
+} from "./helpers"
+import { distanceToView } from "./mount-queue"
+import type { ReachWatcher } from "./reach"
 import { type ReviewItemBodyProps, type ReviewPicture, ReviewItemBody } from "./review-item-body"
 
 /** What the item passes on to its body, plus what the header needs. */
-export interface ReviewItemProps extends Omit<ReviewItemBodyProps, "id" | "image" | "removed" | "picture"> {
+export interface ReviewItemProps
+  extends Omit<ReviewItemBodyProps, "id" | "image" | "removed" | "picture" | "near" | "distance" | "estimate"> {
   expanded: boolean
+  /** The review's scroll element, against which the item's distance to the view is measured. */
+  scrollRoot: HTMLElement | undefined
+  /** Tells the item when it comes within reach of the view. */
+  reach: ReachWatcher
   onExpandedChange: (expanded: boolean) => void
   onViewFile?: (path: string) => void
   readFile?: (path: string) => Promise<{ content?: unknown; encoding?: unknown; mimeType?: unknown } | undefined>
@@ -61,17 +79,49 @@ export function ReviewItem(props: ReviewItemProps) {
     },
   }
 
+  // --- an expanded file builds its body once it has come within reach of the view ---
+
+  let element: HTMLDivElement | undefined
+  const [near, setNear] = createSignal(false)
+  const [reached, setReached] = createSignal(false)
+  createEffect(() => {
+    if (!props.expanded || !element) {
+      setNear(false)
+      setReached(false)
+      return
+    }
+    const stop = props.reach.watch(element, (within) => {
+      setNear(within)
+      if (within) setReached(true)
+    })
+    onCleanup(stop)
+  })
+  const estimate = createMemo(() => (props.expanded && !image() ? estimatedDiffRows(props.diff) * ROW_HEIGHT : 0))
+  const distance = () => {
+    if (!element) return Number.POSITIVE_INFINITY
+    const view = props.scrollRoot?.getBoundingClientRect() ?? { top: 0, bottom: window.innerHeight }
+    return distanceToView(element.getBoundingClientRect(), view)
+  }
+
+  const bodyShown = () => props.expanded && (image() || reached())
   const expandedMark = () => (props.expanded ? "" : undefined)
 
   return (
-    <div id={id()} data-slot="session-review-accordion-item" data-file={file()} data-expanded={expandedMark()}>
+    <div
+      ref={element}
+      id={id()}
+      data-slot="session-review-accordion-item"
+      data-file={file()}
+      data-expanded={expandedMark()}
+      style={props.expanded ? { "--session-review-body-size": `${estimate()}px` } : undefined}
+    >
       <h3 data-slot="session-review-accordion-header" data-expanded={expandedMark()}>
         <button
           type="button"
           data-slot="session-review-accordion-trigger"
           data-expanded={expandedMark()}
           aria-expanded={props.expanded}
-          aria-controls={props.expanded ? regionId() : undefined}
+          aria-controls={bodyShown() ? regionId() : undefined}
           onClick={() => props.onExpandedChange(!props.expanded)}
         >
           <div data-slot="session-review-trigger-content">
@@ -112,22 +162,30 @@ export function ReviewItem(props: ReviewItemProps) {
         </Show>
       </h3>
       <Show when={props.expanded}>
-        <ReviewItemBody
-          diff={props.diff}
-          id={regionId()}
-          image={image()}
-          removed={removed()}
-          picture={picture}
-          scrollRoot={props.scrollRoot}
-          mounts={props.mounts}
-          diffStyle={props.diffStyle}
-          comments={props.comments}
-          state={props.state}
-          setState={props.setState}
-          select={props.select}
-          onLineComment={props.onLineComment}
-          onDiffRendered={props.onDiffRendered}
-        />
+        {/* Pictures are few and cheap: they need no wait. */}
+        <Show
+          when={bodyShown()}
+          fallback={<div data-slot="session-review-body-placeholder" style={{ height: `${estimate()}px` }} />}
+        >
+          <ReviewItemBody
+            diff={props.diff}
+            id={regionId()}
+            image={image()}
+            removed={removed()}
+            picture={picture}
+            near={near()}
+            distance={distance}
+            estimate={estimate()}
+            mounts={props.mounts}
+            diffStyle={props.diffStyle}
+            comments={props.comments}
+            state={props.state}
+            setState={props.setState}
+            select={props.select}
+            onLineComment={props.onLineComment}
+            onDiffRendered={props.onDiffRendered}
+          />
+        </Show>
       </Show>
     </div>
   )

@@ -1,4 +1,5 @@
 import { cleanup, fireEvent, render, screen } from "@solidjs/testing-library"
+import { onMount } from "solid-js"
 import { afterEach, describe, expect, it, vi } from "vitest"
 import { DiffComponent } from "../code/context"
 import { SessionReview, type SessionReviewProps } from "./session-review"
@@ -183,5 +184,84 @@ describe("SessionReview", () => {
     expect(container.querySelector('[data-testid="diff:f7.ts"]')).not.toBeNull()
     expect(container.querySelector('[data-comment-id="c1"]')!.hasAttribute("data-open")).toBe(true)
     await vi.waitFor(() => expect(onFocusedCommentChange).toHaveBeenCalledWith(null))
+  })
+
+  describe("within reach of the view", () => {
+    /** Stands in for the browser's observer: the test says which items are near. */
+    class FakeObserver {
+      static all: FakeObserver[] = []
+      watched = new Set<Element>()
+      constructor(readonly callback: (entries: { target: Element; isIntersecting: boolean }[]) => void) {
+        FakeObserver.all.push(this)
+      }
+      observe(element: Element) {
+        this.watched.add(element)
+      }
+      unobserve(element: Element) {
+        this.watched.delete(element)
+      }
+      disconnect() {
+        this.watched.clear()
+      }
+    }
+    const reach = (item: HTMLElement, near: boolean) => {
+      for (const observer of FakeObserver.all)
+        if (observer.watched.has(item)) observer.callback([{ target: item, isIntersecting: near }])
+    }
+    /** Reports itself drawn, as the real view does once its rows are on the page. */
+    const DrawnDiff = (props: { before: { name: string }; onRendered?: () => void }) => {
+      onMount(() => queueMicrotask(() => props.onRendered?.()))
+      return <div data-testid={`diff:${props.before.name}`} />
+    }
+    const lines = (count: number, mark: string) => Array.from({ length: count }, (_, index) => `${mark}${index}`).join("\n")
+
+    afterEach(() => {
+      FakeObserver.all = []
+      vi.unstubAllGlobals()
+      vi.restoreAllMocks()
+    })
+
+    it("builds an expanded file's body only near the view, and lets a large diff go far from it, keeping its height", async () => {
+      vi.stubGlobal("IntersectionObserver", FakeObserver)
+      const diffs = [
+        text("small.ts", { before: "a\nb\nc\n", after: "a\nB\nc\n", additions: 1, deletions: 1 }),
+        text("large.ts", { before: lines(2000, "old"), after: lines(2000, "new"), additions: 2000, deletions: 2000 }),
+      ]
+      const { container } = render(() => (
+        <DiffComponent.provider component={DrawnDiff}>
+          <SessionReview diffs={diffs} />
+        </DiffComponent.provider>
+      ))
+      const [small, large] = items(container)
+      const diffOf = (file: string) => container.querySelector(`[data-testid="diff:${file}"]`)
+      const placeholder = (item: HTMLElement) => item.querySelector<HTMLElement>('[data-slot="session-review-body-placeholder"]')
+
+      // A short list opens expanded. Far from the view each file is a box of its expected height
+      // (the new version's lines and the deleted ones, 24 px a row), with no body and no diff, and
+      // its trigger controls nothing yet.
+      expect(placeholder(small!)!.style.height).toBe("96px")
+      expect(placeholder(large!)!.style.height).toBe(`${4000 * 24}px`)
+      expect(container.querySelector('[data-slot="session-review-accordion-content"]')).toBeNull()
+      expect(small!.querySelector("button")!.hasAttribute("aria-controls")).toBe(false)
+
+      reach(small!, true)
+      reach(large!, true)
+      expect(placeholder(small!)).toBeNull()
+      await vi.waitFor(() => expect(diffOf("small.ts") && diffOf("large.ts")).toBeTruthy())
+
+      // Gone far again: the small diff stays drawn; the large one lets go of its rows but its box
+      // keeps the height it had, so nothing below moves.
+      vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockReturnValue(new DOMRect(0, 0, 800, 1234))
+      await new Promise((resolve) => setTimeout(resolve, 0))
+      reach(small!, false)
+      reach(large!, false)
+      expect(diffOf("small.ts")).not.toBeNull()
+      expect(diffOf("large.ts")).toBeNull()
+      const wrapper = large!.querySelector<HTMLElement>('[data-slot="session-review-diff-wrapper"]')!
+      expect(wrapper.style.minHeight).toBe("1234px")
+
+      reach(large!, true)
+      await vi.waitFor(() => expect(diffOf("large.ts")).not.toBeNull())
+    })
   })
 })

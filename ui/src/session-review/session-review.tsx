@@ -1,8 +1,9 @@
 // `SessionReview`: every file the agent changed, as collapsible diffs (images as images), with
-// line comments on the diffs. An expanded file draws its diff only once it comes near the
-// viewport, the nearest first and a few per frame, and large changes are diffed in a worker, so a
-// review of hundreds of files opens and expands without one long block. Its files are plain
-// headings whose bodies exist only while expanded, and a long list arrives over a few frames.
+// line comments on the diffs. An expanded file builds its body and draws its diff only once it
+// comes near the viewport (until then it is a box of its expected height), the nearest first and a
+// few per frame, and large changes are diffed in a worker, so a review of hundreds of files opens
+// and expands without one long block. Its files are plain headings whose bodies exist only while
+// expanded, and a long list arrives over a few frames.
 
 import { For, type JSX, Show, createEffect, createMemo, createSignal, on, onCleanup, untrack } from "solid-js"
 import { createStore } from "solid-js/store"
@@ -14,6 +15,7 @@ import { initialOpen, type ReviewDiff } from "./helpers"
 import { moveHeaderFocus } from "./disclosure-keys"
 import { createMountQueue } from "./mount-queue"
 import { createProgressiveCount } from "./progressive"
+import { createReachWatcher } from "./reach"
 import { ReviewItem } from "./review-item"
 import type { ReviewComment, ReviewLineComment, ReviewState } from "./types"
 
@@ -66,6 +68,8 @@ export function SessionReview(props: SessionReviewProps) {
   onCleanup(() => mounts.dispose())
   let scroller: HTMLDivElement | undefined
   const [root, setRoot] = createSignal<HTMLDivElement>()
+  const reach = createReachWatcher(root)
+  onCleanup(() => reach.dispose())
 
   // --- a comment focused from elsewhere: open it, expand its file, centre its marker ---
 
@@ -97,7 +101,8 @@ export function SessionReview(props: SessionReviewProps) {
       (element) => element.dataset.commentId === id,
     )
     const target = marker && visible(marker) ? marker : undefined
-    const fallback = item?.querySelector<HTMLElement>('[data-slot="session-review-diff-wrapper"]')
+    // A file far from the view has no body yet: bringing the file itself near builds it.
+    const fallback = item?.querySelector<HTMLElement>('[data-slot="session-review-diff-wrapper"]') ?? item
     const chosen = target ?? fallback
     if (chosen) {
       const box = chosen.getBoundingClientRect()
@@ -196,6 +201,7 @@ export function SessionReview(props: SessionReviewProps) {
                       expanded={openSet().has(path)}
                       onExpandedChange={(expanded) => setExpanded(path, expanded)}
                       scrollRoot={root()}
+                      reach={reach}
                       mounts={mounts}
                       diffStyle={props.diffStyle ?? "unified"}
                       comments={commentsOf().get(path) ?? EMPTY}

@@ -25,6 +25,7 @@ const VIEW_PROPERTIES = new Set([
   "--line-comment-z",
   "--line-comment-open-z",
   "--line-comment-popover-z",
+  "--session-review-body-size",
 ])
 
 const catalogue = new Set([...read("tokens.css").matchAll(/(--[a-z0-9-]+)\s*:/g)].map((match) => match[1]))

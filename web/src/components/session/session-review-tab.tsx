@@ -6,6 +6,7 @@ import { type ReviewComment, type ReviewDiff, SessionReview } from "@larkspan/ui
 import { type Accessor, createEffect, type JSX, on, onCleanup } from "solid-js"
 import type { ScrollPosition } from "../../context/layout"
 import { useSDK } from "../../context/sdk"
+import { createKeptScroll } from "./kept-scroll"
 
 export type DiffStyle = "unified" | "split"
 
@@ -65,13 +66,22 @@ export function SessionReviewTab(props: SessionReviewTabProps) {
       if (scroller) props.view.setScroll(PANE, { x: scroller.scrollLeft, y: scroller.scrollTop })
     })
   }
-  const restore = () => {
-    const position = props.view.scroll(PANE)
-    if (!scroller || !position) return
-    if (scroller.scrollTop !== position.y) scroller.scrollTop = position.y
-    if (scroller.scrollLeft !== position.x) scroller.scrollLeft = position.x
-  }
-  createEffect(on(() => props.diffs().length, () => nextFrame(restore), { defer: true }))
+
+  const kept = createKeptScroll(
+    () => scroller,
+    () => props.view.scroll(PANE),
+  )
+  const restore = () => kept.restore()
+  createEffect(
+    on(
+      () => props.diffs().length,
+      () => {
+        kept.rearm()
+        nextFrame(restore)
+      },
+      { defer: true },
+    ),
+  )
 
   const classes = () => ({ root: "pb-40", header: "px-6", container: "px-6", ...props.classes })
 
@@ -95,7 +105,10 @@ export function SessionReviewTab(props: SessionReviewTabProps) {
         props.onScrollRef?.(element)
         restore()
       }}
-      onScroll={save}
+      onScroll={() => {
+        kept.scrolled()
+        save()
+      }}
       onDiffRendered={() => nextFrame(restore)}
       classes={classes()}
     />
