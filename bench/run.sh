@@ -99,7 +99,7 @@ run() {
     navigation) NODE_ENV=production LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/navigation/vitest.config.ts ;;
     file-tab) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/file-tab/vitest.config.ts ;;
     prompt) NODE_ENV=production LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/prompt/vitest.config.ts ;;
-    tool-turn) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/tool-turn/vitest.config.ts ;;
+    tool-turn) NODE_ENV=production LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/tool-turn/vitest.config.ts ;;
     sidebar) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/sidebar/vitest.config.ts ;;
     review) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/review/vitest.config.ts ;;
     permission-idle) LARKSPAN_BIN_DIR="$(realpath "$build_dir/bin")" with_display npx vitest run -c bench/permission-idle/vitest.config.ts ;;

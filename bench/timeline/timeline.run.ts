@@ -153,15 +153,20 @@ it("streams below 200 earlier turns in the application", async () => {
       const frame = (now) => { window.__frames.push(now - last); last = now; if (!window.__framesStop) requestAnimationFrame(frame) }
       requestAnimationFrame(frame)`,
     )
-    void request("POST", `/session/${session.id}/message`, { parts: [{ type: "text", text: "quick stream 36" }] }).catch(() => undefined)
-    await waitOnPage(app, `return document.querySelectorAll("[data-message-id]").length >= 201`, 20_000)
-    await waitOnPage(
-      app,
-      `return (window.__LARKSPAN_SYNC__.directory(args[0]).session_status[args[1]]?.type ?? "idle") === "idle"`,
-      120_000,
-      directory,
+    // The end is seen through the page's event hook: polling a copy of the store (tens of
+    // milliseconds each for a session this size) would put the copying into the frames.
+    await app.session.execute(
+      `window.__streamEnded = false
+      window.__LARKSPAN_EVENTS__.listen((_name, payload) => {
+        if (payload.type === "session.status" && payload.properties.sessionID === args[0] && payload.properties.status?.type === "idle") {
+          window.__streamEnded = true
+        }
+      })`,
       session.id,
     )
+    void request("POST", `/session/${session.id}/message`, { parts: [{ type: "text", text: "quick stream 36" }] }).catch(() => undefined)
+    await waitOnPage(app, `return document.querySelectorAll("[data-message-id]").length >= 201`, 20_000)
+    await waitOnPage(app, "return window.__streamEnded", 120_000)
     const frames = (await app.session.execute<number[]>("window.__framesStop = true; return window.__frames")).slice(1)
     const over50 = frames.filter((frame) => frame > 50).length
     console.log(

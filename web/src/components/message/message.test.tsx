@@ -201,7 +201,7 @@ describe("a message of many parts", () => {
   /** Fake observers: the test says which observed blocks came near the view. */
   const observed = new Map<Element, FakeObserver>()
   class FakeObserver {
-    constructor(readonly callback: (entries: Array<{ isIntersecting: boolean }>) => void) {}
+    constructor(readonly callback: (entries: Array<{ isIntersecting: boolean; boundingClientRect?: { top: number; bottom: number } }>) => void) {}
     observe(element: Element) {
       observed.set(element, this)
     }
@@ -237,11 +237,37 @@ describe("a message of many parts", () => {
     }
   })
 
-  it("draws a message of few parts whole, without blocks", () => {
+  it("draws a block that nears the view from out of sight a few rows a frame, holding the rest's height", async () => {
     vi.stubGlobal("IntersectionObserver", FakeObserver)
     try {
-      const view = mount(() => <AssistantMessageDisplay message={assistant} parts={tools(40)} />)
+      const view = mount(() => <AssistantMessageDisplay message={assistant} parts={tools(100)} />)
+      const block = blocks(view.container)[3]!
+      observed.get(block)!.callback([{ isIntersecting: true, boundingClientRect: { top: 5000, bottom: 5720 } }])
+      expect(rows(block)).toHaveLength(4)
+      expect(block.querySelector<HTMLElement>("[data-slot=assistant-message-block-rest]")!.style.height).toBe("576px")
+      await vi.waitFor(() => expect(rows(block)).toHaveLength(20))
+      expect(block.dataset.drawn).toBe("")
+      expect(block.querySelector("[data-slot=assistant-message-block-rest]")).toBeNull()
+    } finally {
+      vi.unstubAllGlobals()
+      observed.clear()
+    }
+  })
+
+  it("draws a message of few parts whole, and keeps its rows as it grows past the bound", () => {
+    vi.stubGlobal("IntersectionObserver", FakeObserver)
+    try {
+      const [parts, setParts] = createSignal<Part[]>([])
+      const view = mount(() => <AssistantMessageDisplay message={assistant} parts={parts()} />)
+      setParts(tools(40))
       expect(rows(view.container)).toHaveLength(40)
+      expect(blocks(view.container)).toHaveLength(0)
+
+      // A streaming turn: changing to blocks would build its 40 rows again in one frame.
+      const before = rows(view.container)
+      setParts([...parts(), ...tools(21, 40)])
+      expect(rows(view.container)).toHaveLength(61)
+      expect(rows(view.container).slice(0, 40)).toEqual(before)
       expect(blocks(view.container)).toHaveLength(0)
     } finally {
       vi.unstubAllGlobals()
