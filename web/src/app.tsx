@@ -3,7 +3,6 @@
 
 import { CodeComponent, DiffComponent } from "@larkspan/ui/code/context"
 import { DialogProvider } from "@larkspan/ui/dialog"
-import { preloadMarkdownPipeline } from "@larkspan/ui/markdown/context"
 import { Font } from "@larkspan/ui/font"
 import { ThemeProvider } from "@larkspan/ui/theme"
 import { MetaProvider } from "@solidjs/meta"
@@ -104,18 +103,12 @@ export function AppRoutes() {
   return (
     <>
       <Route path="/" component={Home} />
-      <Route path="/:dir" component={ProjectLayout}>
+      <Route path="/:dir" component={Layout}>
         <Route path="/" component={() => <Navigate href="session" />} />
         <Route path="/session/:id?" component={SessionRoute} />
       </Route>
     </>
   )
-}
-
-/** A project's pages. Their turns are Markdown, so its rendering steps start loading with them. */
-function ProjectLayout(props: RouteSectionProps) {
-  void preloadMarkdownPipeline()
-  return <Layout {...props} />
 }
 
 interface RouterRootProps extends RouteSectionProps {

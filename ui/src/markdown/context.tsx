@@ -2,13 +2,9 @@ import { createSimpleContext } from "../context/create-simple-context"
 import { endsInOpenFence } from "./open-fence"
 import type { RenderedBlocks } from "./render-blocks"
 
+// The rendering steps load with the first document (see pipeline.ts).
 let pipeline: Promise<typeof import("./pipeline")> | undefined
-
-/** Starts loading the rendering steps, so that the first document does not wait for them. */
-export function preloadMarkdownPipeline(): Promise<typeof import("./pipeline")> {
-  pipeline ??= import("./pipeline")
-  return pipeline
-}
+const loadPipeline = () => (pipeline ??= import("./pipeline"))
 
 /** Converts Markdown text to HTML (the shell's converter in the application). */
 export type NativeParser = (markdown: string) => Promise<string>
@@ -27,12 +23,12 @@ export interface Marked {
 export function createMarked(nativeParser: NativeParser): Marked {
   return {
     async parse(markdown) {
-      const [steps, converted] = await Promise.all([preloadMarkdownPipeline(), nativeParser(markdown)])
+      const [steps, converted] = await Promise.all([loadPipeline(), nativeParser(markdown)])
       return steps.highlightCodeBlocks(steps.renderMathExpressions(converted))
     },
     async render(markdown, options) {
       const holdOpenCode = options?.streaming === true && endsInOpenFence(markdown)
-      const [steps, converted] = await Promise.all([preloadMarkdownPipeline(), nativeParser(markdown)])
+      const [steps, converted] = await Promise.all([loadPipeline(), nativeParser(markdown)])
       return steps.renderBlocks(converted, { holdOpenCode })
     },
   }

@@ -1,5 +1,5 @@
 export { RENDER_CACHE_LIMIT, RenderCache, renderCache } from "./cache"
-export { createMarked, type Marked, MarkedProvider, type NativeParser, preloadMarkdownPipeline, useMarked } from "./context"
+export { createMarked, type Marked, MarkedProvider, type NativeParser, useMarked } from "./context"
 export { type CopyLabels, createCopyButton, createIcon, setCopyState, setupCodeCopy } from "./copy"
 export { highlightCodeBlocks } from "./highlight-blocks"
 export { COPY_SETUP_DELAY_MS, Markdown, type MarkdownProps } from "./markdown"
