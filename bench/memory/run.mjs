@@ -5,6 +5,11 @@
 //
 //   node bench/memory/run.mjs [--build-dir build] [--runs 5] [--settle 10] [--wait 0]
 //                             [--only larkspan,Chromium,MiniBrowser] [--env NAME=VALUE for larkspan]
+//                             [--baseline BIN_DIR]
+//
+// `--baseline` adds another build's `larkspan` (the directory holding it, with its stand-in and
+// reaper beside it) as "larkspan baseline", interleaved with the others: a change's before and
+// after in one run.
 //
 // Shared pages are split between the processes that map them, so another web engine running at
 // the same time (another larkspan, a WebKit web process, a Chromium) lowers every figure: the
@@ -33,6 +38,7 @@ const values = benchOptions({
   "under-contention": { type: "boolean", default: false },
   only: { type: "string" },
   env: { type: "string", multiple: true, default: [] },
+  baseline: { type: "string" },
 })
 const buildDir = values.buildDir
 const runs = Number(values.runs)
@@ -118,13 +124,14 @@ const programs = {
       ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
     ],
   }),
+  ...(values.baseline ? { "larkspan baseline": () => ({ command: resolve(values.baseline, "larkspan"), args: [] }) } : {}),
   // File URLs have an opaque origin: without file access the page's module scripts are refused.
   MiniBrowser: () => ({ command: miniBrowser, args: ["--allow-file-access-from-file-urls=true", page.url] }),
 }
 const names = values.only ? values.only.split(",") : Object.keys(programs)
 for (const name of names) if (!programs[name]) throw new Error(`unknown program ${name}`)
-if (names.includes("larkspan") && !existsSync(programs.larkspan().command))
-  throw new Error(`no ${programs.larkspan().command}: build the application first`)
+for (const name of names.filter((n) => n.startsWith("larkspan")))
+  if (!existsSync(programs[name]().command)) throw new Error(`no ${programs[name]().command}: build the application first`)
 
 await waitForQuiet()
 const screen = await startScreen()
@@ -260,6 +267,12 @@ function report() {
     console.log(`ratio larkspan / Chromium (PSS alone medians): ${(aloneTotals.larkspan / aloneTotals.Chromium).toFixed(2)}`)
   if (totals.larkspan && totals.Chromium)
     console.log(`ratio larkspan / Chromium (PSS medians): ${(totals.larkspan / totals.Chromium).toFixed(2)}`)
+  const baseline = "larkspan baseline"
+  if (totals.larkspan && totals[baseline])
+    console.log(
+      `ratio larkspan / baseline: private dirty ${(dirtyTotals.larkspan / dirtyTotals[baseline]).toFixed(3)}, ` +
+        `PSS alone ${(aloneTotals.larkspan / aloneTotals[baseline]).toFixed(3)}, PSS ${(totals.larkspan / totals[baseline]).toFixed(3)}`,
+    )
   if (totals.larkspan && totals.MiniBrowser)
     console.log(`ratio larkspan / MiniBrowser (PSS medians): ${(totals.larkspan / totals.MiniBrowser).toFixed(2)}`)
 }

@@ -1,5 +1,5 @@
 // The web engine features the front end relies on stay on under the application's engine
-// settings (cache model, no page cache, memory pressure, software compositing): workers,
+// settings (CPU painting without compositing where there is no GPU): workers,
 // WebAssembly, 2D canvas (the terminal draws with it) and media (sounds). Checked in the real
 // application, since only its web view carries those settings.
 

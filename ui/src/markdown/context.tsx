@@ -1,8 +1,10 @@
 import { createSimpleContext } from "../context/create-simple-context"
-import { highlightCodeBlocks } from "./highlight-blocks"
-import { renderMathExpressions } from "./math"
 import { endsInOpenFence } from "./open-fence"
-import { type RenderedBlocks, renderBlocks } from "./render-blocks"
+import type { RenderedBlocks } from "./render-blocks"
+
+// The rendering steps load with the first document (see pipeline.ts).
+let pipeline: Promise<typeof import("./pipeline")> | undefined
+const loadPipeline = () => (pipeline ??= import("./pipeline"))
 
 /** Converts Markdown text to HTML (the shell's converter in the application). */
 export type NativeParser = (markdown: string) => Promise<string>
@@ -21,11 +23,13 @@ export interface Marked {
 export function createMarked(nativeParser: NativeParser): Marked {
   return {
     async parse(markdown) {
-      return highlightCodeBlocks(renderMathExpressions(await nativeParser(markdown)))
+      const [steps, converted] = await Promise.all([loadPipeline(), nativeParser(markdown)])
+      return steps.highlightCodeBlocks(steps.renderMathExpressions(converted))
     },
     async render(markdown, options) {
       const holdOpenCode = options?.streaming === true && endsInOpenFence(markdown)
-      return renderBlocks(await nativeParser(markdown), { holdOpenCode })
+      const [steps, converted] = await Promise.all([loadPipeline(), nativeParser(markdown)])
+      return steps.renderBlocks(converted, { holdOpenCode })
     },
   }
 }

@@ -1,7 +1,8 @@
 // Markdown for the application: the kit's `Marked` context with the shell's converter, so no
-// Markdown grammar runs in the page.
+// Markdown grammar runs in the page. Only the context module is imported here: the Markdown view
+// and its rendering steps load with the first page that shows Markdown.
 
-import { MarkedProvider } from "@larkspan/ui/markdown"
+import { MarkedProvider } from "@larkspan/ui/markdown/context"
 import type { JSX } from "solid-js"
 import { usePlatform } from "./platform"
 
