@@ -351,10 +351,10 @@ Result<Window> AppBackend::create_window(const WindowOptions& options) {
   webkit_settings_set_enable_developer_extras(settings, devtools && std::string_view(devtools) == "1");
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("LARKSPAN_WEB_CONSOLE") != nullptr);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  // Hardware acceleration stays at its default here; on a machine without a GPU compositing is
-  // turned off before the toolkit starts (platform/render_defaults.hpp). The cache model, the page
-  // cache and memory-pressure limits were measured too and changed nothing (bench/memory has the
-  // figures).
+  // Hardware acceleration stays at its default: with the policy "never" the web process saves
+  // about 45 MiB, but a snapshot of the application's own pages (what WebDriver's screenshot takes)
+  // never completes in WebKitGTK 2.50. The cache model, the page cache and memory-pressure limits
+  // were measured too and changed nothing (bench/memory has the figures).
 
   // The application's own page plays its notification sounds when a turn ends, which is never
   // right after a gesture of the person (who may be working in another window).

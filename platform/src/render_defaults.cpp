@@ -21,7 +21,7 @@ std::set<std::string, std::less<>>& own_defaults() {
 
 std::vector<EnvironmentDefault> render_defaults(bool has_gpu_render_node) {
   if (has_gpu_render_node) return {};
-  return {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
+  return {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}};
 }
 
 bool has_gpu_render_node(const std::string& dri_dir) {

@@ -252,30 +252,12 @@ export function appDataDir(home: string): string {
   return join(home, ".local/share/app.larkspan.desktop")
 }
 
-const SNAPSHOT_NUDGE = `const dot = document.createElement("div")
-dot.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;background:rgba(0,0,0,0.01);pointer-events:none"
-document.documentElement.append(dot)
-requestAnimationFrame(() => requestAnimationFrame(() => dot.remove()))`
-
 /** Saves what the window shows (WebDriver's Take Screenshot) as `test-results/<name>.png`; returns the path. */
 export async function screenshot(app: RunningApp, name: string): Promise<string> {
   // WebKitGTK sometimes never completes a snapshot (seen while a page was still starting): a
   // screenshot is a record for a person to look at, so a stuck one is reported and skipped
   // rather than left to hang the test.
   const taken = app.session.command<string>("GET", "/screenshot")
-  // Without compositing the engine answers a snapshot after the page's next paint, which an idle
-  // page never makes: a near-invisible pixel, drawn and removed, makes one until it has answered.
-  let answered = false
-  taken.then(
-    () => (answered = true),
-    () => (answered = true),
-  )
-  void (async () => {
-    for (let round = 0; round < 150 && !answered; round++) {
-      await app.session.execute(SNAPSHOT_NUDGE).catch(() => undefined)
-      await new Promise((resolve) => setTimeout(resolve, 100))
-    }
-  })()
   const base64 = await Promise.race([taken, new Promise<undefined>((resolve) => setTimeout(resolve, 15_000))])
   if (base64 === undefined) {
     taken.catch(() => undefined)

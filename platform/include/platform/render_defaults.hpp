@@ -2,16 +2,14 @@
 // How the web view paints on a machine without a GPU.
 //
 // Without a GPU render node every OpenGL call runs in Mesa's software rasteriser. WebKitGTK would
-// then paint the page's tiles through that emulated GL and composite its layers with it, keeping
-// GL textures, the rasteriser's copies of them and its compiled shaders (well over a third of the
-// web process's memory for one idle window). Without a GPU the page is painted on the CPU into the
-// window's buffer instead, with no compositing: the engine's CPU rasteriser, and compositing mode
-// off. With a render node the engine's own defaults stay.
+// then paint the page's tiles through that emulated GL, keeping GL textures and the rasteriser's
+// own copies of them (about a third of the web process's memory for one idle window). Its CPU
+// rasteriser paints the same pixels into plain memory; compositing stays as it is. With a render
+// node the engine's own defaults stay.
 //
-// Without compositing the engine answers a snapshot (WebDriver's screenshot) after the page's next
-// paint, which an idle page never makes: whoever takes one makes the page paint (the end-to-end
-// harness does). Drawing the frames with cairo in the toolkit (GDK_GL=disable) was measured too.
-
+// (Drawing the frames with cairo in the toolkit, GDK_GL=disable, would save about 30 MiB more, but
+// WebDriver's snapshot of an idle page then never completes, as with the acceleration policy
+// "never".)
 #include <string>
 #include <vector>
 
