@@ -8,8 +8,8 @@
 //   frame's animation-frame callback runs once it has);
 // - shown: the frame that shows the popover's rows for that key's query has been painted: the
 //   popover names the query whose file search answered the paths it lists (`data-searched`), and
-//   that is this key's query. Keys typed close together are searched once, for the last of them,
-//   and a newer key aborts the search of an older one, so such keys are never shown.
+//   that is this key's query. One search runs at a time and only the newest key typed meanwhile
+//   is searched next, so a key overtaken while a search ran is never shown.
 // The file search is watched by wrapping the bridge's fetch: each "/find/file" request's query,
 // start, end and answer are kept, so its round trip is known beside the key's time.
 

@@ -5,6 +5,7 @@
 #include "auth.hpp"
 #include "config.hpp"
 #include "faults.hpp"
+#include "file_index.hpp"
 #include "router.hpp"
 #include "sse_hub.hpp"
 #include "store.hpp"
@@ -46,6 +47,8 @@ struct App {
   std::unique_ptr<PtyManager> ptys;
   std::unique_ptr<VcsWatch> vcs;
   std::unique_ptr<FileWatch> file_watch;
+  // The file search's lists of the projects searched lately.
+  FileIndexes file_indexes;
   Router router;
   std::string hostname = "127.0.0.1";
   unsigned short port = 0;

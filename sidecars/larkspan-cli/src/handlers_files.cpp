@@ -1,6 +1,7 @@
 // File search, listing, reading and version-control status, jailed to the
 // project directory.
 #include "app.hpp"
+#include "file_index.hpp"
 #include "file_watch.hpp"
 #include "files_jail.hpp"
 #include "git.hpp"
@@ -19,34 +20,9 @@ static void check_jail(const JailResult& j, const std::string& path) {
   if (j.status == JailStatus::NotFound) throw_not_found("No such file or folder: " + path);
 }
 
-static bool skip_dir(const std::string& name) {
-  return name == ".git" || name == "node_modules" || name == ".cache" || name == "__pycache__";
-}
-
-// Subsequence match score (higher is better); -1 when the query does not match.
-static long fuzzy_score(const std::string& path, const std::string& query) {
-  if (query.empty()) return 0;
-  std::string p = to_lower(path), q = to_lower(query);
-  if (auto pos = p.find(q); pos != std::string::npos) {
-    long score = 10000 - static_cast<long>(p.size());
-    auto base = p.rfind('/', p.size() > 1 ? p.size() - 2 : 0);
-    if (base == std::string::npos || pos > base) score += 5000;  // in the last component
-    return score;
-  }
-  std::size_t j = 0;
-  long score = 1000, gap = 0;
-  for (std::size_t i = 0; i < p.size() && j < q.size(); ++i) {
-    if (p[i] == q[j]) {
-      ++j;
-      score -= gap;
-      gap = 0;
-    } else if (j > 0) {
-      ++gap;
-    }
-  }
-  if (j < q.size()) return -1;
-  return score - static_cast<long>(p.size());
-}
+// Folders listed between two looks at the client: a slice of a first listing of a large project
+// takes a few milliseconds.
+constexpr std::size_t kFoldersPerSlice = 64;
 
 static Aw find_files(App& app, Request& r) {
   app.file_watch->watch(r.directory);
@@ -55,34 +31,22 @@ static Aw find_files(App& app, Request& r) {
   std::string type = r.q("type").value_or("");
   long long limit = 100;
   if (auto l = r.q("limit"); l && !l->empty()) limit = std::clamp(std::atoll(l->c_str()), 1LL, 10000LL);
-  fs::path root = r.directory;
   std::error_code ec;
-  if (!fs::is_directory(root, ec)) throw_not_found("No such folder: " + r.directory);
-  std::vector<std::pair<long, std::string>> hits;
-  std::size_t seen = 0;
-  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (++seen > 100000) break;
-    auto name = it->path().filename().string();
-    bool is_dir = it->is_directory(ec) && !it->is_symlink(ec);
-    if (is_dir && skip_dir(name)) {
-      it.disable_recursion_pending();
-      continue;
+  if (!fs::is_directory(r.directory, ec)) throw_not_found("No such folder: " + r.directory);
+  auto index = app.file_indexes.of(r.directory);
+  index->revalidate();
+  // A first listing gives way to other requests between slices, and stops when the client that
+  // waits for it went away (a newer query replaced it); what it listed stays for the next search.
+  while (!index->step(kFoldersPerSlice)) {
+    co_await asio::post(app.io, asio::use_awaitable);
+    if (r.client_gone && r.client_gone()) {
+      Response gone;
+      gone.hang_up = true;
+      co_return gone;
     }
-    std::string rel = it->path().lexically_relative(root).generic_string();
-    bool want = type == "directory" ? is_dir : (type == "file" ? !is_dir : (is_dir ? dirs : true));
-    if (!want) continue;
-    if (is_dir) rel += "/";
-    long s = fuzzy_score(rel, query);
-    if (s >= 0) hits.emplace_back(s, rel);
   }
-  std::stable_sort(hits.begin(), hits.end(), [](auto& a, auto& b) {
-    if (a.first != b.first) return a.first > b.first;
-    return a.second < b.second;
-  });
-  json out = json::array();
-  for (std::size_t i = 0; i < hits.size() && static_cast<long long>(i) < limit; ++i) out.push_back(hits[i].second);
-  co_return Response::json(out);
+  auto kind = type == "directory" ? FileIndex::Kind::Folders : type == "file" ? FileIndex::Kind::Files : FileIndex::Kind::Any;
+  co_return Response::json(index->search(query, kind, dirs, static_cast<std::size_t>(limit)));
 }
 
 static Aw file_list(App& app, Request& r) {

@@ -16,7 +16,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <array>
+#include <cerrno>
 #include <iostream>
+#include <sys/socket.h>
 
 namespace lk {
 
@@ -24,6 +26,14 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+
+bool peer_closed(int fd) {
+  char byte;
+  auto n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n > 0) return false;  // a next request waits behind this one
+  if (n == 0) return true;
+  return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+}
 
 void HttpServer::listen(const std::string& host, unsigned short port) {
   boost::system::error_code ec;
@@ -254,6 +264,7 @@ static asio::awaitable<void> session(App& app, tcp::socket socket) {
     parse_target(r);
     for (auto& f : req) r.headers[to_lower(f.name_string())] = std::string(f.value());
     r.body = std::move(req.body());
+    r.client_gone = [&stream] { return peer_closed(stream.socket().native_handle()); };
     std::string origin = r.header("origin").value_or("");
 
     Response res;

@@ -11,6 +11,10 @@ namespace lk {
 
 struct App;
 
+// Whether the peer of a connected socket has closed it or reset it, without reading or waiting:
+// a request's client that went away (a browser closes the connection of a request it aborts).
+bool peer_closed(int fd);
+
 class HttpServer {
  public:
   explicit HttpServer(App& app) : app_(app) {}

@@ -23,6 +23,9 @@ struct Request {
   std::map<std::string, std::string> params;      // path parameters
   std::string op;                          // operation name of the matched route
   std::string directory;                   // project directory of the request
+  // True once the client closed its connection (set by the server; absent in tests that call a
+  // handler directly). Long handlers look at it between slices of work.
+  std::function<bool()> client_gone;
 
   std::optional<std::string> q(const std::string& name) const;
   std::optional<std::string> header(const std::string& lower_name) const;

@@ -53,6 +53,16 @@ TEST_F(StandinTest, FindsFiles) {
   auto d = http->get("/find/file?query=sr&dirs=true&type=directory&limit=50").json_body();
   ASSERT_FALSE(d.empty());
   EXPECT_EQ(d[0], "src/");
+
+  // The search keeps the project's list between queries: files added or removed since are seen
+  // by the very next one.
+  fs::create_directories(project / "src" / "fresh");
+  std::ofstream(project / "src" / "fresh" / "mainframe.c") << "x";
+  fs::remove(project / "src" / "main.c");
+  auto again = http->get("/find/file?query=main&dirs=false").json_body();
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(again[0], "src/fresh/mainframe.c");
+  EXPECT_EQ(std::count(again.begin(), again.end(), "src/main.c"), 0);
 }
 
 TEST_F(StandinTest, VersionControlStatusAndBranch) {

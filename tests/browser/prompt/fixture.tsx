@@ -32,6 +32,10 @@ const server = fakeServer({
   "GET /session": [session],
   "GET /session/ses_a": session,
   "GET /session/ses_a/message": [],
+  // Without these the page shows a failure toast whose progress bar animates for seconds: frames
+  // and layouts that typing would wait behind.
+  "GET /session/ses_a/diff": [],
+  "GET /file": [],
   // For the popovers: one mentionable agent beside the hidden and primary ones and commands of
   // two sources; the file search (below) answers with the query in each path.
   "GET /agent": [

@@ -88,10 +88,14 @@ export function createAutoScroll(options: AutoScrollOptions): AutoScroll {
   createEffect(() => {
     const element = scrollElement()
     if (!element || typeof ResizeObserver === "undefined") return
-    let height = element.clientHeight
+    // The first notice, which comes once the view is laid out, gives the height to compare with:
+    // reading it here would force a layout of content that is still being built.
+    let height: number | undefined
     const viewObserver = new ResizeObserver(() => {
-      if (element.clientHeight === height) return
-      height = element.clientHeight
+      const now = element.clientHeight
+      const was = height
+      height = now
+      if (was === undefined || now === was) return
       if (!follow.active || follow.userScrolled) return
       run((m) => follow.resized(m))
     })

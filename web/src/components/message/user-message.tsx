@@ -47,13 +47,21 @@ export function UserMessageDisplay(props: { message: UserMessage; parts: readonl
   const [expanded, setExpanded] = createSignal(false)
   const [canExpand, setCanExpand] = createSignal(false)
   let box: HTMLDivElement | undefined
+  // The collapsed box's content height and the text's height, as the resize notices give them.
+  let boxHeight: number | undefined
+  let textHeight: number | undefined
 
-  const measure = () => {
-    if (!box || expanded()) return
-    setCanExpand(box.scrollHeight - box.clientHeight > EXPAND_SLACK)
+  // Measured when the box or its content changes size (a new text does too), from the notices'
+  // own sizes: reading the box's sizes would force a layout whenever another notice of the same
+  // frame (the turn's sticky height) has changed a style since.
+  const measure = (entries: ResizeObserverEntry[]) => {
+    for (const entry of entries) {
+      if (entry.target === box) boxHeight = entry.contentRect.height
+      else textHeight = entry.contentRect.height
+    }
+    if (expanded() || boxHeight === undefined || textHeight === undefined) return
+    setCanExpand(textHeight - boxHeight > EXPAND_SLACK)
   }
-  // Measured when the box or its content changes size (a new text does too), after layout: reading
-  // sizes while the turn is still being built would force a layout per message.
   let observer: ResizeObserver | undefined
   onCleanup(() => observer?.disconnect())
   const observe = (element: HTMLDivElement) => {

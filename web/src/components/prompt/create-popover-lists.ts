@@ -1,6 +1,6 @@
 // The two popover lists behind the editor: what each shows for the current query, the active
 // entry and the keys that move and choose. The "@" list keeps its last results while the
-// server's search for a newer query runs (mention-search.ts: coalesced, the superseded one aborted).
+// server's search for a newer query runs (mention-search.ts: one search in flight, latest-only).
 
 import { batch, createEffect, createMemo, createSignal, on, onCleanup } from "solid-js"
 import type { CommandOption } from "../../context/command-types"

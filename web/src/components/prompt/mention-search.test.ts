@@ -1,20 +1,11 @@
 import { describe, expect, it } from "vitest"
 import { createMentionSearch } from "./mention-search"
 
-/** A search whose answers the test gives by hand, with a clock and timers it moves itself. */
+/** A search whose answers the test gives by hand. */
 function harness() {
-  let clock = 0
-  const timers: Array<{ at: number; run: () => void; cancelled: boolean }> = []
   const calls: Array<{ query: string; signal: AbortSignal; answer: (paths: string[]) => void; fail: () => void }> = []
   const delivered: Array<[string, readonly string[]]> = []
   const search = createMentionSearch({
-    coalesceMs: 60,
-    now: () => clock,
-    schedule(run, ms) {
-      const timer = { at: clock + ms, run, cancelled: false }
-      timers.push(timer)
-      return () => (timer.cancelled = true)
-    },
     search: (query, signal) =>
       new Promise((resolve, reject) => calls.push({ query, signal, answer: resolve, fail: () => reject(new Error("offline")) })),
     deliver: (query, found) => delivered.push([query, found]),
@@ -24,78 +15,66 @@ function harness() {
     calls,
     delivered,
     queries: () => calls.map((call) => call.query),
-    /** Moves the clock, firing the timers that fall due. */
-    advance(ms: number) {
-      clock += ms
-      for (const timer of timers.filter((timer) => !timer.cancelled && timer.at <= clock)) {
-        timer.cancelled = true
-        timer.run()
-      }
-    },
     settle: () => new Promise((resolve) => setTimeout(resolve)),
   }
 }
 
 describe("the '@' file search", () => {
-  it("searches a first key at once and keys typed close together once, for the last of them", async () => {
+  it("searches at once when idle, and of the keys typed meanwhile only the newest, when the running one ends", async () => {
     const h = harness()
-    h.search.request("")
-    expect(h.queries()).toEqual([""])
+    h.search.request("r")
+    expect(h.queries()).toEqual(["r"])
 
-    for (const query of ["r", "ro", "rou"]) {
-      h.advance(20)
-      h.search.request(query)
-    }
-    // The running search for "" is no longer wanted; the burst waits for a pause.
-    expect(h.calls[0]!.signal.aborted).toBe(true)
-    expect(h.queries()).toEqual([""])
-    h.advance(59)
-    expect(h.queries()).toEqual([""])
-    h.advance(1)
-    expect(h.queries()).toEqual(["", "rou"])
+    for (const query of ["ro", "rou", "rout"]) h.search.request(query)
+    expect(h.queries()).toEqual(["r"])
+    // The running search is not aborted (the next one starts when it ends), but its answer is
+    // stale: it never shows, not even before the newer one's.
+    expect(h.calls[0]!.signal.aborted).toBe(false)
+    h.calls[0]!.answer(["src/r.ts"])
+    await h.settle()
+    expect(h.queries()).toEqual(["r", "rout"])
+    expect(h.delivered).toEqual([])
 
     h.calls[1]!.answer(["src/router.ts"])
     await h.settle()
-    expect(h.delivered).toEqual([["rou", ["src/router.ts"]]])
+    expect(h.delivered).toEqual([["rout", ["src/router.ts"]]])
 
-    // A key after a pause longer than the interval searches at once again.
-    h.advance(100)
-    h.search.request("rout")
-    expect(h.queries()).toEqual(["", "rou", "rout"])
+    // Idle again: the next key is searched at once.
+    h.search.request("route")
+    expect(h.queries()).toEqual(["r", "rout", "route"])
   })
 
-  it("never lets an older query's late answer replace a newer one's", async () => {
+  it("delivers the running answer when the query comes back to it", async () => {
     const h = harness()
-    h.search.request("a")
-    h.advance(100)
     h.search.request("ab")
-    const [older, newer] = h.calls
-    expect(older!.signal.aborted).toBe(true)
-    newer!.answer(["ab.ts"])
-    // The older answer was already on its way when the abort came.
-    older!.answer(["a.ts", "ab.ts"])
+    h.search.request("a")
+    h.search.request("ab")
+    h.calls[0]!.answer(["ab.ts"])
     await h.settle()
+    expect(h.queries()).toEqual(["ab"])
     expect(h.delivered).toEqual([["ab", ["ab.ts"]]])
   })
 
-  it("answers a failed search with no paths", async () => {
-    const h = harness()
-    h.search.request("abc")
-    h.calls[0]!.fail()
-    await h.settle()
-    expect(h.delivered).toEqual([["abc", []]])
-  })
-
-  it("drops what runs and what waits when the popover closes", async () => {
+  it("answers a failed newest search with no paths, and a failed stale one starts the newest", async () => {
     const h = harness()
     h.search.request("a")
-    h.advance(10)
+    h.search.request("ab")
+    h.calls[0]!.fail()
+    await h.settle()
+    expect(h.queries()).toEqual(["a", "ab"])
+    h.calls[1]!.fail()
+    await h.settle()
+    expect(h.delivered).toEqual([["ab", []]])
+  })
+
+  it("aborts what runs and drops what waits when the popover closes", async () => {
+    const h = harness()
+    h.search.request("a")
     h.search.request("ab")
     h.search.cancel()
-    h.advance(1_000)
+    expect(h.calls[0]!.signal.aborted).toBe(true)
     h.calls[0]!.answer(["a.ts"])
     await h.settle()
-    expect(h.calls[0]!.signal.aborted).toBe(true)
     expect(h.queries()).toEqual(["a"])
     expect(h.delivered).toEqual([])
 

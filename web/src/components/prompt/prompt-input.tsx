@@ -156,7 +156,9 @@ export function PromptInput(props: PromptInputProps) {
   // --- the store and the editor in step ---
 
   function rerender(parts: readonly ContentPart[]) {
-    const keep = selectionInside(editor)
+    // Emptied (a send clears the editor), a caret inside stays at its start by itself: reading
+    // and setting it again would force a layout in the middle of drawing the sent turn.
+    const keep = promptLength(parts) > 0 && selectionInside(editor)
     const cursor = keep ? getCursorPosition(editor) : 0
     renderEditor(editor, parts)
     if (keep) setCursorPosition(editor, cursor)
