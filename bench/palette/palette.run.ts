@@ -17,7 +17,15 @@ const ROUNDS = Number(process.env.LARKSPAN_PALETTE_ROUNDS ?? 10)
 const fixtureConfig = fileURLToPath(new URL("../../tests/browser/commands/vite.config.ts", import.meta.url))
 
 it("key press to painted list, on the commands fixture in Chromium", async () => {
-  await build({ configFile: fixtureConfig, logLevel: "warn" })
+  // The framework's production build, as the application has: under the test runner NODE_ENV is
+  // "test", which resolves its development build.
+  const environment = process.env.NODE_ENV
+  process.env.NODE_ENV = "production"
+  try {
+    await build({ configFile: fixtureConfig, mode: "production", logLevel: "warn" })
+  } finally {
+    process.env.NODE_ENV = environment
+  }
   const server = await preview({ configFile: fixtureConfig, logLevel: "warn", preview: { host: "127.0.0.1", port: 0 } })
   const chromium = await launchChromium()
   try {
