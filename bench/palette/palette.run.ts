@@ -6,9 +6,10 @@ import { existsSync, mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { fileURLToPath } from "node:url"
-import { build, preview } from "vite"
+import { preview } from "vite"
 import { it } from "vitest"
 import { launchChromium } from "../../tests/browser/chromium"
+import { buildForProduction } from "../common/production-build"
 import { freePort, larkspanBinary, launchApp, waitOnPage } from "../../tests/e2e/harness"
 import { MEASURE_PALETTE, type PaletteTimes, summary } from "./measure"
 
@@ -17,15 +18,7 @@ const ROUNDS = Number(process.env.LARKSPAN_PALETTE_ROUNDS ?? 10)
 const fixtureConfig = fileURLToPath(new URL("../../tests/browser/commands/vite.config.ts", import.meta.url))
 
 it("key press to painted list, on the commands fixture in Chromium", async () => {
-  // The framework's production build, as the application has: under the test runner NODE_ENV is
-  // "test", which resolves its development build.
-  const environment = process.env.NODE_ENV
-  process.env.NODE_ENV = "production"
-  try {
-    await build({ configFile: fixtureConfig, mode: "production", logLevel: "warn" })
-  } finally {
-    process.env.NODE_ENV = environment
-  }
+  await buildForProduction(fixtureConfig)
   const server = await preview({ configFile: fixtureConfig, logLevel: "warn", preview: { host: "127.0.0.1", port: 0 } })
   const chromium = await launchChromium()
   try {

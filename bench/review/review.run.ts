@@ -7,9 +7,10 @@
 import { existsSync } from "node:fs"
 import { loadavg } from "node:os"
 import { fileURLToPath } from "node:url"
-import { build, preview } from "vite"
+import { preview } from "vite"
 import { it } from "vitest"
 import { launchChromium } from "../../tests/browser/chromium"
+import { buildForProduction } from "../common/production-build"
 import { freePort, larkspanBinary, waitOnPage } from "../../tests/e2e/harness"
 import { launchReviewApp, sessionWithChanges } from "../../tests/e2e/support/review-app"
 import { figures, MEASURE_EXPAND, MEASURE_OPEN, MEASURE_SCROLL } from "./measure"
@@ -57,15 +58,7 @@ function report(where: string, result: Figures): string {
 }
 
 it("opening, expanding and scrolling a review of 300 files, in Chromium", async () => {
-  // The framework's production build, as the application has: under the test runner NODE_ENV is
-  // "test", which resolves its development build.
-  const environment = process.env.NODE_ENV
-  process.env.NODE_ENV = "production"
-  try {
-    await build({ configFile: fixtureConfig, mode: "production", logLevel: "warn" })
-  } finally {
-    process.env.NODE_ENV = environment
-  }
+  await buildForProduction(fixtureConfig)
   const server = await preview({ configFile: fixtureConfig, logLevel: "warn", preview: { host: "127.0.0.1", port: 0 } })
   const chromium = await launchChromium()
   try {
