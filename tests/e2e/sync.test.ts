@@ -182,7 +182,9 @@ describe("global and directory sync in the application", () => {
     )
 
     const store = await converged(session.id, 30_000)
-    expect(store.session_status[session.id]).toBeUndefined()
+    // Idle either way: no entry (the restarted server's answer) or an idle one (the turn ended
+    // just before the kill); never the busy status the killed server left behind.
+    expect(store.session_status[session.id]?.type ?? "idle").toBe("idle")
     expect(heldMessages(store, session.id).length).toBeGreaterThanOrEqual(2)
     await waitOnPage(
       app,

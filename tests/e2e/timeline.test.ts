@@ -57,11 +57,14 @@ async function newestTurn(count: number): Promise<string> {
 async function runTurn(sessionID: string, text: string, turns: number): Promise<string> {
   await startPrompt(sessionID, text)
   const turn = await newestTurn(turns)
+  // The user's message can arrive before the busy status: the turn has ended once its answer is
+  // marked completed, not merely when no status says busy.
   await waitOnPage(
     app,
     `const store = window.__LARKSPAN_SYNC__.directory(args[0])
     const messages = store.message[args[1]] ?? []
-    return messages.filter((m) => m.role === "user").length >= args[2] && (store.session_status[args[1]]?.type ?? "idle") === "idle"`,
+    const last = messages.at(-1)
+    return messages.filter((m) => m.role === "user").length >= args[2] && last?.role === "assistant" && last.time?.completed !== undefined && (store.session_status[args[1]]?.type ?? "idle") === "idle"`,
     60_000,
     directory,
     sessionID,
