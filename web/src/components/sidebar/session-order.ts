@@ -8,18 +8,31 @@ export const RECENT_MS = 60_000
 
 const stamp = (session: Session) => session.time.updated ?? session.time.created
 
+/** What the sidebar's order compares of a session at `now`, read once. */
+interface OrderKey {
+  id: string
+  stamp: number
+  recent: boolean
+}
+
+const orderKey = (session: Session, now: number): OrderKey => {
+  const time = stamp(session)
+  return { id: session.id, stamp: time, recent: time > now - RECENT_MS }
+}
+
 /**
- * The sidebar's comparison at `now`: recent sessions first, by id (ids sort by creation, so rows
- * stay put while they change), then the older ones, newest first.
+ * Recent sessions first, by id (ids sort by creation, so rows stay put while they change), then
+ * the older ones, newest first.
  */
+function compareKeys(a: OrderKey, b: OrderKey): number {
+  if (a.recent && b.recent) return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
+  if (a.recent !== b.recent) return a.recent ? -1 : 1
+  return b.stamp - a.stamp
+}
+
+/** The sidebar's comparison at `now`. */
 export function sortSessions(now: number) {
-  return (a: Session, b: Session): number => {
-    const recentA = stamp(a) > now - RECENT_MS
-    const recentB = stamp(b) > now - RECENT_MS
-    if (recentA && recentB) return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
-    if (recentA !== recentB) return recentA ? -1 : 1
-    return stamp(b) - stamp(a)
-  }
+  return (a: Session, b: Session): number => compareKeys(orderKey(a, now), orderKey(b, now))
 }
 
 /**
@@ -30,19 +43,14 @@ export function sortSessions(now: number) {
  */
 export function sortedRootSessions(store: { path: { directory: string }; session: readonly Session[] }, now: number): Session[] {
   const own = workspaceKey(store.path.directory)
-  const keyed: Array<{ session: Session; id: string; stamp: number; recent: boolean }> = []
+  const keyed: Array<{ session: Session; key: OrderKey }> = []
   for (const session of store.session) {
     if (session.parentID || session.time.archived) continue
     const directory = session.directory
     if (directory !== undefined && own && directory !== store.path.directory && workspaceKey(directory) !== own) continue
-    const time = stamp(session)
-    keyed.push({ session, id: session.id, stamp: time, recent: time > now - RECENT_MS })
+    keyed.push({ session, key: orderKey(session, now) })
   }
-  keyed.sort((a, b) => {
-    if (a.recent && b.recent) return a.id < b.id ? -1 : a.id > b.id ? 1 : 0
-    if (a.recent !== b.recent) return a.recent ? -1 : 1
-    return b.stamp - a.stamp
-  })
+  keyed.sort((a, b) => compareKeys(a.key, b.key))
   return keyed.map((item) => item.session)
 }
 
