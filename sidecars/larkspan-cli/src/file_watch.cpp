@@ -1,6 +1,7 @@
 #include "file_watch.hpp"
 
 #include "app.hpp"
+#include "file_index.hpp"
 
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <filesystem>
@@ -23,11 +24,6 @@ constexpr std::size_t kMaxWalk = 100000;
 
 constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR |
                            IN_DONT_FOLLOW | IN_EXCL_UNLINK;
-
-// The same folders that the file search skips.
-static bool skipped(const std::string& name) {
-  return name == ".git" || name == "node_modules" || name == ".cache" || name == "__pycache__";
-}
 
 struct FileWatch::State {
   explicit State(App& a) : app(a), stream(a.io) {}
@@ -67,7 +63,7 @@ struct FileWatch::State {
       if (++seen > kMaxWalk) break;
       std::error_code kind;
       if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
-      if (skipped(it->path().filename().string()) || !add_folder(project, it->path())) it.disable_recursion_pending();
+      if (skipped_folder(it->path().filename().string()) || !add_folder(project, it->path())) it.disable_recursion_pending();
     }
   }
 
@@ -115,7 +111,7 @@ struct FileWatch::State {
     else if (event.mask & IN_CLOSE_WRITE) kind = "change";
     if (!kind) return;
     auto projects = found->second.projects;  // adding a folder below may change the map
-    if ((event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO)) && !skipped(name))
+    if ((event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO)) && !skipped_folder(name))
       for (auto& project : projects) add_tree(project, path);
     if ((event.mask & IN_ISDIR) && (event.mask & (IN_DELETE | IN_MOVED_FROM))) forget_below(path.string());
     for (auto& project : projects)
