@@ -1,5 +1,8 @@
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs"
+import { tmpdir } from "node:os"
+import { join } from "node:path"
 import type { Page } from "playwright-core"
-import { afterEach, describe, expect, inject, it } from "vitest"
+import { afterAll, afterEach, describe, expect, inject, it } from "vitest"
 import { openFixturePage, useChromium } from "./fixture-page"
 
 const chromium = useChromium()
@@ -251,13 +254,21 @@ describe("the prompt's popovers", () => {
 describe("the prompt's attachments", () => {
   const tiles = () => page.locator("[data-slot=prompt-attachment]")
   const toastTexts = () => page.locator("[data-component=toast]").allInnerTexts()
+  const scratch = mkdtempSync(join(tmpdir(), "larkspan-picker-"))
+  afterAll(() => rmSync(scratch, { recursive: true, force: true }))
+  const hugePng = () => {
+    const path = join(scratch, "huge.png")
+    writeFileSync(path, Buffer.alloc(6 * 1024 * 1024))
+    return path
+  }
   const PNG = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==", "base64")
 
   it("the picker attaches an image and refuses an oversized image and a text file, each with a toast naming it", async () => {
     await open()
     const input = page.locator("[data-slot=prompt-file-input]")
     await input.setInputFiles({ name: "dot.png", mimeType: "image/png", buffer: PNG })
-    await input.setInputFiles({ name: "huge.png", mimeType: "image/png", buffer: Buffer.alloc(6 * 1024 * 1024) })
+    // Handed over as a path: six MiB sent through the browser protocol take seconds on a busy machine.
+    await input.setInputFiles(hugePng())
     await input.setInputFiles({ name: "notes.txt", mimeType: "text/plain", buffer: Buffer.from("hello") })
     await expect.poll(() => tiles().count()).toBe(1)
     expect(await tiles().getAttribute("data-filename")).toBe("dot.png")
