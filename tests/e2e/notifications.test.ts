@@ -121,10 +121,17 @@ describe("notifications and sounds in the application", () => {
     expect(lines).toEqual([expect.objectContaining({ summary: "Response ready", body: "Heard and seen" })])
     await screenshot(app, "notification-turn-complete")
 
-    // The sink's monitor heard the clip: its loudest sample is well above silence.
-    const stats = execFileSync("sh", ["-c", `sox -t raw -r 44100 -e signed -b 16 -c 1 "${recording}" -n stat 2>&1`], { encoding: "utf8" })
-    const maximum = Number(/Maximum amplitude:\s+([\d.-]+)/.exec(stats)?.[1] ?? "0")
-    expect(maximum, stats).toBeGreaterThan(0.05)
+    // The sink's monitor heard the clip: its loudest sample is well above silence. On a busy machine
+    // the media pipeline may start the clip seconds after the notification, so the recording is read
+    // again until it has the clip or the wait runs out.
+    const stats = () => execFileSync("sh", ["-c", `sox -t raw -r 44100 -e signed -b 16 -c 1 "${recording}" -n stat 2>&1`], { encoding: "utf8" })
+    const loudest = (text: string) => Number(/Maximum amplitude:\s+([\d.-]+)/.exec(text)?.[1] ?? "0")
+    let heard = stats()
+    for (let waited = 0; waited < 20_000 && loudest(heard) <= 0.05; waited += 500) {
+      await new Promise((resolve) => setTimeout(resolve, 500))
+      heard = stats()
+    }
+    expect(loudest(heard), heard).toBeGreaterThan(0.05)
   }, 60_000)
 
   it("with auto-accept on, a turn that asks twice to edit ends with no request left open", async () => {
