@@ -4,7 +4,10 @@
 // WebKitGTK's MiniBrowser. Nothing is added to the measured programs: the driver watches a private
 // Xvfb's frame buffer.
 //
-//   node bench/startup/run.mjs [--build-dir build] [--runs 10]
+//   node bench/startup/run.mjs [--build-dir build] [--runs 10] [--baseline BIN_DIR]
+//
+// `--baseline` adds another build's `larkspan` (the directory holding it, with its stand-in beside
+// it) as "larkspan baseline", interleaved with the others: a change's before and after in one run.
 //
 // "First frame": the first change of the 800×600 window's centre after the window appeared empty.
 // "First text": at least 16 distinct colours in the window's page area (anti-aliased glyphs; below
@@ -21,6 +24,7 @@ import { launch } from "./launch.mjs"
 
 const values = benchOptions({
   runs: { type: "string", default: "10" },
+  baseline: { type: "string" },
 })
 const buildDir = values.buildDir
 const runs = Number(values.runs)
@@ -40,6 +44,7 @@ const programs = {
   // File URLs have an opaque origin: without file access the page's module scripts are refused.
   // The page starts below MiniBrowser's toolbar.
   MiniBrowser: { command: miniBrowser, args: ["--allow-file-access-from-file-urls=true", page.url], pageTop: 48 },
+  ...(values.baseline ? { "larkspan baseline": { command: resolve(values.baseline, "larkspan"), args: [], pageTop: 0 } } : {}),
 }
 const names = Object.keys(programs)
 
@@ -112,7 +117,7 @@ async function measure(name) {
 function report() {
   const ms = (value) => (value === null || Number.isNaN(value) ? "—" : `${value.toFixed(0)} ms`).padStart(9)
   console.log(`start-up from process start, ${runs} interleaved runs each after one first run (Xvfb)`)
-  console.log(`${"".padEnd(14)}${"".padEnd(12)}${"first".padStart(9)}${"median".padStart(9)}${"min".padStart(9)}${"max".padStart(9)}`)
+  console.log(`${"".padEnd(18)}${"".padEnd(12)}${"first".padStart(9)}${"median".padStart(9)}${"min".padStart(9)}${"max".padStart(9)}`)
   const medians = {}
   for (const [name, list] of Object.entries(samples)) {
     medians[name] = {}
@@ -124,13 +129,13 @@ function report() {
       medians[name][key] = values.length === list.length ? median(values) : null
       const some = values.length > 0
       console.log(
-        `${name.padEnd(14)}${title.padEnd(12)}${ms(first[name][key])}${ms(medians[name][key])}` +
+        `${name.padEnd(18)}${title.padEnd(12)}${ms(first[name][key])}${ms(medians[name][key])}` +
           `${ms(some ? Math.min(...values) : null)}${ms(some ? Math.max(...values) : null)}` +
           `${some && values.length < list.length ? `  (text in ${values.length} of ${list.length} runs)` : ""}`,
       )
     }
   }
-  for (const other of ["minimal host", "MiniBrowser"]) {
+  for (const other of ["minimal host", "MiniBrowser", "larkspan baseline"].filter((name) => medians[name])) {
     const frame = (medians.larkspan.frame / medians[other].frame).toFixed(2)
     const text = medians[other].text ? (medians.larkspan.text / medians[other].text).toFixed(2) : "—"
     const textToFrame = medians.larkspan.text ? (medians.larkspan.text / medians[other].frame).toFixed(2) : "—"

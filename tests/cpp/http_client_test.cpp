@@ -450,3 +450,34 @@ TEST(HttpClient, APostWhoseConnectionDiesUnansweredIsNotSentAgain) {
   EXPECT_FALSE(answer);
   EXPECT_EQ(posts.load(), 1);
 }
+
+// An event stream reaches the page in small slices; any other body as fast as the page asks.
+TEST(HttpClientBodyPipe, OnlyAnEventStreamIsSlicedForThePage) {
+  struct Case {
+    const char* header;  // the Content-Type line, or none
+    std::size_t slice;
+  } cases[] = {{"Content-Type: text/event-stream\r\n", kEventStreamSlice},
+               {"content-type: Text/Event-Stream ; charset=utf-8\r\n", kEventStreamSlice},
+               {"Content-Type: text/plain\r\n", 0},
+               {"Content-Type: application/x-text/event-stream\r\n", 0},
+               {"", 0}};
+  for (const auto& c : cases) {
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    TinyServer server([&](int fd, const std::string&) {
+      write_all(fd, std::string("HTTP/1.1 200 OK\r\n") + c.header + "Content-Length: 8\r\n\r\ndata");
+      released.wait();
+      write_all(fd, "more");
+    });
+    HttpClient client;
+    auto id = client.start(get(server.url("/events")));
+    auto head = head_of(client, id);
+    ASSERT_TRUE(head) << head.error();
+    auto pipe = client.open_body(id, head->body_token);
+    release.set_value();
+    ASSERT_TRUE(pipe) << pipe.error();
+    EXPECT_EQ(pipe->slice, c.slice) << c.header;
+    EXPECT_EQ(read_pipe(pipe->fd), "datamore") << c.header;
+    ::close(pipe->fd);
+  }
+}

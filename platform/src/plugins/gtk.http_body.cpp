@@ -23,6 +23,7 @@ namespace {
 struct BodyStream {
   GFilterInputStream parent;
   std::shared_ptr<const std::atomic<bool>>* failed;  // owned; freed in finalize
+  gsize slice;                                       // bytes per read at most; 0: no limit
 };
 struct BodyStreamClass {
   GFilterInputStreamClass parent_class;
@@ -46,7 +47,13 @@ gssize checked(gpointer stream, gssize n, gsize count, GError** error) {
   return n;
 }
 
+gsize sliced(gpointer stream, gsize count) {
+  gsize slice = as_body(stream)->slice;
+  return slice > 0 && count > slice ? slice : count;
+}
+
 gssize body_stream_read(GInputStream* stream, void* buffer, gsize count, GCancellable* cancellable, GError** error) {
+  count = sliced(stream, count);
   return checked(stream, g_input_stream_read(base_of(stream), buffer, count, cancellable, error), count, error);
 }
 
@@ -66,6 +73,7 @@ GSource* body_stream_create_source(GPollableInputStream* stream, GCancellable* c
 
 gssize body_stream_read_nonblocking(GPollableInputStream* stream, void* buffer, gsize count, GError** error) {
   auto* base = G_POLLABLE_INPUT_STREAM(base_of(stream));
+  count = sliced(stream, count);
   return checked(stream, g_pollable_input_stream_read_nonblocking(base, buffer, count, nullptr, error), count, error);
 }
 
@@ -92,6 +100,7 @@ glib::Object<GInputStream> body_stream_new(BodyPipe pipe) {
   glib::Object<GInputStream> base(g_unix_input_stream_new(pipe.fd, TRUE));
   auto* stream = static_cast<GInputStream*>(g_object_new(body_stream_get_type(), "base-stream", base.get(), nullptr));
   as_body(stream)->failed = new std::shared_ptr<const std::atomic<bool>>(std::move(pipe.failed));
+  as_body(stream)->slice = pipe.slice;
   return glib::Object<GInputStream>(stream);
 }
 

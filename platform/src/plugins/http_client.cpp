@@ -301,6 +301,17 @@ void HttpClient::read(std::uint64_t id, ReadCallback callback) {
   deliver(id);
 }
 
+bool is_event_stream(const HttpHead& head) {
+  for (const auto& [name, value] : head.headers) {
+    if (name != "content-type") continue;
+    std::string_view type(value);
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+    return lower(std::string(type)) == "text/event-stream";
+  }
+  return false;
+}
+
 Result<BodyPipe> HttpClient::open_body(std::uint64_t id, std::string_view token) {
   std::shared_ptr<Transfer> t;
   BodyPipe out;
@@ -323,6 +334,7 @@ Result<BodyPipe> HttpClient::open_body(std::uint64_t id, std::string_view token)
     t->dirty = true;
     out.fd = fds[0];
     out.failed = t->pipe_failed;
+    out.slice = t->head && is_event_stream(*t->head) ? kEventStreamSlice : 0;
   }
   wake();
   return out;

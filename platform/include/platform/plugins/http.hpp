@@ -57,7 +57,17 @@ struct BodyChunk {
 struct BodyPipe {
   int fd = -1;  // owned by the caller
   std::shared_ptr<const std::atomic<bool>> failed;
+  // Bytes handed to the page per read at most; 0: as many as it asks for.
+  std::size_t slice = 0;
 };
+
+// An event stream ("text/event-stream") reaches the page in reads of at most this many bytes, a few
+// events each: a burst then becomes several short tasks in the page instead of one long one, and
+// an answer to a command waits behind one slice rather than behind the whole burst.
+inline constexpr std::size_t kEventStreamSlice = 2048;
+
+// Whether a response head announces an event stream.
+bool is_event_stream(const HttpHead& head);
 
 // True for 127.0.0.0/8, "localhost" and ::1: such hosts are always reached without a proxy.
 bool is_loopback_host(std::string_view host);
