@@ -103,7 +103,9 @@ it("Alt+Down between sessions of 200 messages", async () => {
           `const main = document.querySelector("[data-slot=app-shell-main]")
           // The page's own code loads that completed (a load still waiting has no entry).
           const loaded = performance.getEntriesByType("resource").filter((entry) => entry.name.includes("/assets/")).map((entry) => entry.name.split("/").at(-1) + "@" + Math.round(entry.responseEnd))
-          return { path: location.pathname, turns: document.querySelectorAll("[data-message-id]").length, main: main?.innerHTML.slice(0, 300), loaded, now: Math.round(performance.now()) }`,
+          // The pages' own marks: when their code was asked for and when it arrived.
+          const marks = performance.getEntriesByType("mark").map((entry) => entry.name + "@" + Math.round(entry.startTime))
+          return { path: location.pathname, turns: document.querySelectorAll("[data-message-id]").length, main: main?.innerHTML.slice(0, 300), loaded, marks, now: Math.round(performance.now()) }`,
         )
         throw new Error(`the first session's newest turn did not show: ${JSON.stringify(state)}`, { cause: error })
       },
