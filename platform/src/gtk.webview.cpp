@@ -57,8 +57,7 @@ void finish_with(WebKitURISchemeRequest* request, int status, const char* reason
   g_object_unref(response);
 }
 
-void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
-  App& app = *static_cast<App*>(data);
+void answer_asset(WebKitURISchemeRequest* request, App& app) {
   std::string_view uri = webkit_uri_scheme_request_get_uri(request);
   // Only our own origin: "app://localhost/...".
   if (!starts_with(uri, std::string(kAppOrigin) + "/") && uri != kAppOrigin) {
@@ -88,6 +87,26 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   }
   bool entry = asset->key.size() >= 5 && asset->key.substr(asset->key.size() - 5) == ".html";
   finish_with(request, 200, "OK", std::move(*body), content_type_for(asset->key), entry, app);
+}
+
+// With LARKSPAN_TRACE_APP_SCHEME set, each app:// request is logged to stderr as it is asked for
+// and answered, with the main loop's clock, so that a page waiting on its own code can be told
+// apart from a handler that never answered. The path only: queries may carry tokens.
+bool trace_app_scheme() {
+  static const bool enabled = g_getenv("LARKSPAN_TRACE_APP_SCHEME") != nullptr;
+  return enabled;
+}
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  App& app = *static_cast<App*>(data);
+  if (!trace_app_scheme()) return answer_asset(request, app);
+  const gint64 start = g_get_monotonic_time();
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  if (path.starts_with(kHttpBodyPath)) path = std::string(kHttpBodyPath) + "…";
+  std::cerr << "app-scheme: asked " << path << " at " << start / 1000 << " ms\n";
+  answer_asset(request, app);
+  const gint64 end = g_get_monotonic_time();
+  std::cerr << "app-scheme: answered " << path << " at " << end / 1000 << " ms (" << (end - start) << " us)\n";
 }
 
 // --- page -> native messages ---

@@ -1,13 +1,15 @@
 // The application's provider tree and routes. The desktop bridge renders `AppBaseProviders`
 // around its server gate, and `AppInterface` once the shell has answered with the server.
 
+import type { CodeProps } from "@larkspan/ui/code/code"
 import { CodeComponent, DiffComponent } from "@larkspan/ui/code/context"
+import type { DiffProps } from "@larkspan/ui/diff/diff"
 import { DialogProvider } from "@larkspan/ui/dialog"
 import { Font } from "@larkspan/ui/font"
 import { ThemeProvider } from "@larkspan/ui/theme"
 import { MetaProvider } from "@solidjs/meta"
 import { Navigate, Route, type RouteSectionProps, Router } from "@solidjs/router"
-import { ErrorBoundary, type JSX, lazy, Suspense } from "solid-js"
+import { ErrorBoundary, type JSX, Suspense } from "solid-js"
 import { publishAutomationHooks } from "./automation"
 import { Layout as AppShell } from "./components/layout/layout"
 import { Loading } from "./components/loading"
@@ -27,15 +29,17 @@ import { ServerKey } from "./context/server-key"
 import { SettingsProvider } from "./context/settings"
 import { UserProvider } from "./context/user"
 import { type StreamConnection, watchEventStream } from "./event-stream-watch"
+import { lazyComponent } from "./lazy-component"
 import { ErrorPage } from "./pages/error"
 import { thrownValue } from "./pages/error-chain"
 import { Layout } from "./pages/layout"
 import { SessionRoute } from "./pages/session-route"
 
-const Home = lazy(() => import("./pages/home"))
+// Pages and views load their code without suspending the routes around them (see lazy-component).
+const Home = lazyComponent(() => import("./pages/home"), { fallback: () => <Loading />, name: "home-page" })
 // The code and diff renderer and its highlighter load on first use, so they never delay the start.
-const Code = lazy(() => import("@larkspan/ui/code/code").then((module) => ({ default: module.Code })))
-const Diff = lazy(() => import("@larkspan/ui/diff/diff").then((module) => ({ default: module.Diff })))
+const Code = lazyComponent<CodeProps>(() => import("@larkspan/ui/code/code").then((module) => ({ default: module.Code })))
+const Diff = lazyComponent<DiffProps>(() => import("@larkspan/ui/diff/diff").then((module) => ({ default: module.Diff })))
 
 /**
  * The providers that hold for the whole page, the server gate included: head, fonts, theme,
