@@ -40,19 +40,22 @@ export const MEASURE_PALETTE = `
       let first = 0
       let quiet = 0
       let seen = 0
+      let firstFrame = 0
       while ((quiet < 2 || list.hasAttribute("aria-busy")) && performance.now() - start < 5000) {
         await frame()
+        if (!firstFrame) firstFrame = performance.now()
         if (lastChange !== seen) {
           // Changed since the last frame: this frame painted it.
           seen = lastChange
           painted = performance.now()
           if (!first && lastContent) first = painted
           quiet = 0
-        } else if (seen) quiet += 1
+        } else quiet += 1
       }
-      times.push((painted || performance.now()) - start)
-      // A press whose rows were already right changed only the busy mark: its first frame is its last.
-      firsts.push((first || painted || performance.now()) - start)
+      // A press whose rows were already right changed nothing, or only the busy mark: its first
+      // frame is its last.
+      times.push((painted || firstFrame) - start)
+      firsts.push((first || painted || firstFrame) - start)
     }
     rows = list.querySelectorAll("[data-slot=list-item]").length
     input.value = ""

@@ -121,6 +121,14 @@ describe("the palette while the file search answers", () => {
       "file:src/newer-one.ts",
     ])
     expect(await scroll.getAttribute("aria-busy")).toBe(null)
+
+    // "ro" had a whole answer: "ron" narrows it without asking (a request would wait, held).
+    await call("holdFileSearch", [["src/not-asked.ts"]])
+    await page.keyboard.type("n")
+    await palette.locator('[data-key="file:src/newer-one.ts"]').waitFor()
+    await page.waitForTimeout(100)
+    expect(await scroll.getAttribute("aria-busy")).toBe(null)
+    await call("releaseFileSearch")
   })
 })
 

@@ -26,10 +26,25 @@ export function matchItems<T>(items: readonly T[], filter: string, options: Filt
   if (!needle) return [...items]
   const fields = options.filterKeys
   if (!fields?.length && items.every((item) => typeof item === "string")) {
-    return fuzzysort.go(needle, items as readonly string[]).map((result) => result.target as T)
+    return inGivenOrderOnTies(items, fuzzysort.go(needle, items as readonly string[]), (result) => result.target as T)
   }
   const keys = fields?.length ? fields : [(item: T) => options.key(item)]
-  return fuzzysort.go(needle, items, { keys }).map((result) => result.obj)
+  return inGivenOrderOnTies(items, fuzzysort.go(needle, items, { keys }), (result) => result.obj)
+}
+
+/**
+ * The matcher hands back equal scores in the order of its heap, which changes with every new
+ * text: rows of one score (say "Command 12" to "Command 99") would swap places at each key, and a
+ * list would redraw the rows in view for nothing. Equal matches keep the items' order instead.
+ */
+function inGivenOrderOnTies<T, R extends { score: number }>(items: readonly T[], results: readonly R[], item: (result: R) => T): T[] {
+  const order = new Map<T, number>()
+  items.forEach((entry, index) => {
+    if (!order.has(entry)) order.set(entry, index)
+  })
+  const ranked = results.map((result) => ({ score: result.score, item: item(result) }))
+  ranked.sort((a, b) => b.score - a.score || (order.get(a.item) ?? 0) - (order.get(b.item) ?? 0))
+  return ranked.map((entry) => entry.item)
 }
 
 /** Groups in the order of their first member, each sorted by `sortBy`, then sorted by `sortGroupsBy`. */

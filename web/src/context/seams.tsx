@@ -11,7 +11,8 @@ import { useSDK } from "./sdk"
 export interface PaletteFileSeamValue {
   tab(path: string): string
   pathFromTab(tab: string): string | undefined
-  searchFiles(query: string): Promise<string[]>
+  /** At most `limit` paths when given; a failed search rejects, so that it is not taken for "none". */
+  searchFiles(query: string, limit?: number): Promise<string[]>
   tree: {
     list(path: string): Promise<void>
     state(path: string): { loaded?: boolean } | undefined
@@ -39,12 +40,10 @@ export function usePaletteFileSeam(): PaletteFileSeamValue {
         return raw
       }
     },
-    async searchFiles(query) {
-      try {
-        return (await sdk.client.find.files({ query, dirs: "false" })).data
-      } catch {
-        return []
-      }
+    async searchFiles(query, limit) {
+      const answer = await sdk.client.find.files(limit === undefined ? { query, dirs: "false" } : { query, dirs: "false", limit })
+      if (!Array.isArray(answer.data)) throw new Error("the file search answered no list")
+      return answer.data
     },
     tree: {
       async list(path) {

@@ -20,6 +20,7 @@ import {
   commandItems,
   directoryLabel,
   type FileItem,
+  PALETTE_FILE_LIMIT,
   fileItem,
   type PaletteItem,
   projectOf,
@@ -32,6 +33,7 @@ import {
   topFiles,
   uniqueItems,
 } from "./palette-model"
+import { createFileSearchCache } from "./file-search-cache"
 
 export interface DialogSelectFileProps {
   /** "files" offers files only. */
@@ -51,7 +53,7 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
   const layout = useLayout()
   const sync = useGlobalSync()
   const globalSDK = useGlobalSDK()
-  const files = usePaletteFileSeam()
+  const fileSeam = usePaletteFileSeam()
   const params = useParams()
   const navigate = useNavigate()
 
@@ -74,8 +76,8 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
     if (!item) fileItems.set(path, (item = fileItem(path, filesGroup())))
     return item
   }
-  const recent = () => recentFiles(tabs.all(), tabs.active(), (tab) => files.pathFromTab(tab)).map(fileOf)
-  const top = () => topFiles(files.tree.children("")).map(fileOf)
+  const recent = () => recentFiles(tabs.all(), tabs.active(), (tab) => fileSeam.pathFromTab(tab)).map(fileOf)
+  const top = () => topFiles(fileSeam.tree.children("")).map(fileOf)
 
   // Sessions are fetched once per opening, at the first query, and reused until the dialog closes.
   const [sessions, setSessions] = createSignal<SessionItem[]>()
@@ -104,11 +106,18 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
   // way, the list already shows what it has (commands, sessions and these files) matched against
   // the new text, so a key press is drawn without waiting for the server; the answer then
   // replaces the files, and the list is busy until it has. Items are kept per path, so an answer
-  // with the same files is the same list and changes nothing.
+  // with the same files is the same list and changes nothing. A query that narrows one whose
+  // answer was whole is answered from it in the key's own frame, without a request.
   const [found, setFound] = createSignal<FileItem[]>([], {
     equals: (a, b) => a.length === b.length && a.every((item, index) => item === b[index]),
   })
   const [searching, setSearching] = createSignal(false)
+  const answers = createFileSearchCache(PALETTE_FILE_LIMIT)
+  const known = createMemo(() => {
+    const text = query().trim()
+    return text ? answers.lookup(text)?.map(fileOf) : undefined
+  })
+  const files = () => known() ?? found()
   let search = 0
   createEffect(
     on(query, (raw) => {
@@ -119,16 +128,32 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
         return
       }
       if (!filesOnly()) loadSessions()
+      const shown = untrack(known)
+      if (shown) {
+        batch(() => {
+          setFound(shown)
+          setSearching(false)
+        })
+        return
+      }
       setSearching(true)
-      void files.searchFiles(text).then(
+      void fileSeam.searchFiles(text, PALETTE_FILE_LIMIT).then(
         (paths) => {
+          answers.record(text, paths)
           if (id !== search) return
           batch(() => {
             setFound(paths.map(fileOf))
             setSearching(false)
           })
         },
-        () => id === search && setSearching(false),
+        () => {
+          // A failed search shows no files and is asked again next time.
+          if (id !== search) return
+          batch(() => {
+            setFound([])
+            setSearching(false)
+          })
+        },
       )
     }),
   )
@@ -137,17 +162,17 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
   const [listingRoot, setListingRoot] = createSignal(false)
   createEffect(() => {
     if (!filesOnly() || query().trim()) return
-    if (!untrack(() => recent().length === 0 && top().length === 0 && !files.tree.state("")?.loaded)) return
+    if (!untrack(() => recent().length === 0 && top().length === 0 && !fileSeam.tree.state("")?.loaded)) return
     setListingRoot(true)
-    void files.tree.list("").finally(() => setListingRoot(false))
+    void fileSeam.tree.list("").finally(() => setListingRoot(false))
   })
 
   const items = createMemo((): PaletteItem[] => {
     const text = query().trim()
     if (!text && filesOnly()) return uniqueItems([...recent(), ...top()])
     if (!text) return [...suggestedCommands(commands()), ...recent()]
-    if (filesOnly()) return found()
-    return [...commands(), ...(sessions() ?? []), ...found()]
+    if (filesOnly()) return files()
+    return [...commands(), ...(sessions() ?? []), ...files()]
   })
   const busy = () => searching() || listingRoot() || (!filesOnly() && !!query().trim() && sessions() === undefined)
 
@@ -177,8 +202,8 @@ export function DialogSelectFile(props: DialogSelectFileProps) {
   }
 
   function openFile(path: string) {
-    tabs.open(files.tab(path))
-    void files.load(path)
+    tabs.open(fileSeam.tab(path))
+    void fileSeam.load(path)
     if (!view.reviewPanel.opened()) view.reviewPanel.open()
     layout.fileTree.open()
     layout.fileTree.setTab("all")

@@ -40,6 +40,9 @@ export const SUGGESTED_COMMAND_IDS = [
 
 export const PALETTE_OPEN_ID = "file.open"
 
+/** The most files the palette asks the server's file search for; a shorter answer is whole. */
+export const PALETTE_FILE_LIMIT = 100
+
 export function commandItems(options: readonly CommandOption[], category: string): CommandItem[] {
   return options
     .filter((option) => !option.disabled && !option.id.startsWith(SUGGESTED_PREFIX) && option.id !== PALETTE_OPEN_ID)
