@@ -252,40 +252,13 @@ export function appDataDir(home: string): string {
   return join(home, ".local/share/app.larkspan.desktop")
 }
 
-const KEEP_PAINTING = `
-  const on = args[0]
-  let pixel = document.querySelector("[data-e2e-paint]")
-  if (!on) {
-    pixel?.remove()
-    return
-  }
-  if (pixel) return
-  pixel = document.createElement("div")
-  pixel.dataset.e2ePaint = ""
-  pixel.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647"
-  document.documentElement.append(pixel)
-  let flip = false
-  const step = () => {
-    if (!pixel.isConnected) return
-    flip = !flip
-    pixel.style.backgroundColor = flip ? "rgba(0,0,0,0.01)" : "rgba(0,0,0,0.02)"
-    requestAnimationFrame(step)
-  }
-  requestAnimationFrame(step)
-`
-
 /** Saves what the window shows (WebDriver's Take Screenshot) as `test-results/<name>.png`; returns the path. */
 export async function screenshot(app: RunningApp, name: string): Promise<string> {
   // WebKitGTK sometimes never completes a snapshot (seen while a page was still starting): a
   // screenshot is a record for a person to look at, so a stuck one is reported and skipped
   // rather than left to hang the test.
-  // Without compositing (WEBKIT_DISABLE_COMPOSITING_MODE=1) the engine answers a snapshot only once
-  // the page paints again, which an idle page never does. A pixel that flips between two nearly
-  // transparent shades every frame keeps it painting until the snapshot is in.
-  await app.session.execute(KEEP_PAINTING, true).catch(() => undefined)
   const taken = app.session.command<string>("GET", "/screenshot")
   const base64 = await Promise.race([taken, new Promise<undefined>((resolve) => setTimeout(resolve, 15_000))])
-  await app.session.execute(KEEP_PAINTING, false).catch(() => undefined)
   if (base64 === undefined) {
     taken.catch(() => undefined)
     console.warn(`screenshot ${name}: the web view did not answer within 15 s; none kept`)
