@@ -152,6 +152,7 @@ export function createPromptSubmit(deps: SubmitDeps, options: SubmitOptions) {
 
     options.addToHistory(prompt, mode)
     options.resetHistoryNavigation()
+    options.onSubmit?.()
 
     const modelRef = { providerID: model.providerID, modelID: model.modelID }
     const variant = deps.variant()
@@ -171,7 +172,6 @@ export function createPromptSubmit(deps: SubmitDeps, options: SubmitOptions) {
     }
 
     if (mode === "shell") {
-      options.onSubmit?.()
       clearInput()
       try {
         await deps.client().session.shell({ sessionID, agent, model: modelRef, command: text })
@@ -186,7 +186,6 @@ export function createPromptSubmit(deps: SubmitDeps, options: SubmitOptions) {
       const [word = "", ...rest] = text.split(" ")
       const name = word.slice(1)
       if (deps.commands().some((command) => command.name === name)) {
-        options.onSubmit?.()
         clearInput()
         try {
           await deps.client().session.command({
@@ -227,10 +226,6 @@ export function createPromptSubmit(deps: SubmitDeps, options: SubmitOptions) {
     for (const item of comments) captured.context.remove(item.key)
     clearInput()
     deps.optimistic.add({ sessionID, message, parts: optimisticParts(requestParts, sessionID, messageID) })
-    // After the turn is in the page: the page's reaction (scrolling to the bottom) then measures
-    // the page once with the turn, instead of laying out the page without it first and again
-    // with it in the next frame.
-    options.onSubmit?.()
 
     let busySet = false
     const undo = () => {
