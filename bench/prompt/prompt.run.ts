@@ -14,7 +14,7 @@ import { loadavg } from "node:os"
 import { it } from "vitest"
 import { launchChromium } from "../../tests/browser/chromium"
 import { larkspanBinary, launchApp, waitOnPage } from "../../tests/e2e/harness"
-import { INSTALL_KEY_TIMING, summary } from "./measure"
+import { INSTALL_KEY_TIMING, percentile, summary } from "./measure"
 
 const KEYS = Number(process.env.LARKSPAN_PROMPT_KEYS ?? 200)
 const SENDS = Number(process.env.LARKSPAN_PROMPT_SENDS ?? 10)
@@ -87,20 +87,25 @@ it("Enter to the painted optimistic turn, in the application with the stand-in",
     const segment = Buffer.from(project).toString("base64url")
     await app.session.execute(`history.pushState(null, "", args[0]); window.dispatchEvent(new PopStateEvent("popstate"))`, `/${segment}/session/${session}`)
     await waitOnPage(app, `return !!document.querySelector(args[0])`, 30_000, EDITOR)
-    const times: number[] = []
+    // Per send: the keydown's own synchronous work, the moment the turn entered the page, the
+    // start of the frame that drew it and that frame's paint, each from the keydown.
+    const sends: Array<{ handled: number; inserted: number; frame: number; painted: number }> = []
     for (let send = 0; send < SENDS; send++) {
       await waitOnPage(app, `return document.querySelector("[data-action=prompt-submit]")?.getAttribute("aria-label") === "Send"`, 30_000)
-      const time = await app.session.execute<number>(
+      const timing = await app.session.execute<{ handled: number; inserted: number; frame: number; painted: number }>(
         `const [selector, text] = args
         const editor = document.querySelector(selector)
         editor.focus()
         document.execCommand("insertText", false, text)
         const before = document.querySelectorAll("[data-message-id]").length
+        const moments = {}
         const painted = new Promise((resolve) => {
           const observer = new MutationObserver(() => {
             if (document.querySelectorAll("[data-message-id]").length === before) return
             observer.disconnect()
+            moments.inserted = performance.now()
             requestAnimationFrame(() => {
+              moments.frame = performance.now()
               const channel = new MessageChannel()
               channel.port1.onmessage = () => resolve(performance.now())
               channel.port2.postMessage(null)
@@ -110,12 +115,20 @@ it("Enter to the painted optimistic turn, in the application with the stand-in",
         })
         const started = performance.now()
         editor.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", code: "Enter", bubbles: true, cancelable: true }))
-        return (await painted) - started`,
+        const handled = performance.now()
+        const end = await painted
+        return { handled: handled - started, inserted: moments.inserted - started, frame: moments.frame - started, painted: end - started }`,
         EDITOR,
         `quick benchmark prompt ${send}`,
       )
-      times.push(time)
+      sends.push(timing)
     }
+    const times = sends.map((send) => send.painted)
+    const median = (pick: (send: (typeof sends)[number]) => number) => percentile(sends.map(pick), 50).toFixed(1)
+    console.log(
+      `application, Enter: medians from the keydown: its handler returned ${median((send) => send.handled)} ms, ` +
+        `turn in the page ${median((send) => send.inserted)} ms, its frame began ${median((send) => send.frame)} ms, painted ${median((send) => send.painted)} ms`,
+    )
     console.log(summary("application, Enter to optimistic turn", times, 50))
   } finally {
     await app.stop()

@@ -1,4 +1,5 @@
 import { cleanup, render } from "@solidjs/testing-library"
+import { createSignal } from "solid-js"
 import { afterEach, describe, expect, it } from "vitest"
 import { Icon, icons } from "."
 
@@ -14,6 +15,28 @@ describe("Icon", () => {
     expect(svg.getAttribute("viewBox")).toBe("0 0 20 20")
     expect(svg.getAttribute("aria-hidden")).toBe("true")
     expect(svg.querySelector("path")).toBeTruthy()
+  })
+
+  it("redraws when the name changes, and icons of one name share no nodes", () => {
+    const [name, setName] = createSignal("copy")
+    const { container } = render(() => (
+      <>
+        <Icon name={name()} />
+        <Icon name="copy" />
+      </>
+    ))
+    // The table's markup as the parser writes it back.
+    const parsed = (markup: string) => {
+      const svg = document.createElementNS("http://www.w3.org/2000/svg", "svg")
+      svg.innerHTML = markup
+      return svg.innerHTML
+    }
+    const [changing, fixed] = Array.from(container.querySelectorAll("svg"))
+    expect(changing!.innerHTML).toBe(parsed(icons.copy))
+    expect(changing!.firstChild).not.toBe(fixed!.firstChild)
+    setName("check")
+    expect(changing!.innerHTML).toBe(parsed(icons.check))
+    expect(fixed!.innerHTML).toBe(parsed(icons.copy))
   })
 
   it("draws nothing for a name it does not know", () => {
