@@ -75,6 +75,16 @@ describe("a long session", () => {
     expect(Math.min(...added)).toBeGreaterThanOrEqual(1)
     expect(Math.max(...added)).toBeLessThanOrEqual(20)
     expect(await releaseIdle()).toBe(0)
+
+    // Every drawn turn was laid out whole once: skipped while out of view, it stands in at that
+    // height, so the column keeps its height as the view passes over the turns of mixed heights.
+    await frames(3)
+    const height = () => page.locator(SCROLLER).evaluate((element) => element.scrollHeight)
+    const laidOut = await height()
+    expect(await page.locator("[data-message-id]:not([data-sized])").count()).toBe(0)
+    await page.locator(SCROLLER).evaluate((element) => (element.scrollTop = 0))
+    await frames(3)
+    expect(await height()).toBe(laidOut)
   })
 
   it("renders a turn that the address hash names, scrolls to it and adds no history entry", async () => {

@@ -70,6 +70,16 @@ describe("sticky layers", () => {
     })
     expect(frame.image).toContain("conic-gradient")
     expect(frame.offsets).toEqual([5, 1.5, 1.5, 1.5])
+
+    // The rows take the wrapper's corners: the call its top ones, the prompt its bottom ones;
+    // the frame after them is no row.
+    const corners = await pending.evaluate((element) =>
+      [...element.children].map((row) => {
+        const style = getComputedStyle(row)
+        return [style.borderTopLeftRadius, style.borderTopRightRadius, style.borderBottomRightRadius, style.borderBottomLeftRadius].join(" ")
+      }),
+    )
+    expect(corners.slice(0, 2)).toEqual(["6px 6px 0px 0px", "0px 0px 6px 6px"])
   })
 })
 
@@ -154,6 +164,35 @@ describe("lazily rendered messages", () => {
       return worst
     })
     expect(worst).toBeLessThanOrEqual(1)
+  })
+})
+
+describe("a long column of turns", () => {
+  // Chromium reports each style recalculation's element count in its trace: a rule that makes
+  // turns depend on their place among their siblings shows as every turn restyled.
+  async function restyledByInsertingAtTop(): Promise<number[]> {
+    const cdp = await page.context().newCDPSession(page)
+    const events: Array<{ name: string; args?: { elementCount?: number } }> = []
+    cdp.on("Tracing.dataCollected", (event) => events.push(...(event.value as unknown as typeof events)))
+    await cdp.send("Tracing.start", { categories: "devtools.timeline", transferMode: "ReportEvents" })
+    await byTestId("turn-list").evaluate((list) => {
+      const turn = document.createElement("div")
+      turn.dataset.messageId = "msg_new"
+      turn.innerHTML = '<div data-component="session-turn">an older turn</div>'
+      list.prepend(turn)
+      void getComputedStyle(turn).display
+    })
+    const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve))
+    await cdp.send("Tracing.end")
+    await complete
+    await cdp.detach()
+    return events.filter((event) => event.name === "UpdateLayoutTree").map((event) => event.args?.elementCount ?? 0)
+  }
+
+  it("restyles only the turn added at the top, not the 200 below it", async () => {
+    const counts = await restyledByInsertingAtTop()
+    expect(counts.length).toBeGreaterThan(0)
+    expect(Math.max(...counts)).toBeLessThan(20)
   })
 })
 

@@ -1,7 +1,7 @@
 // The session views' markup under the application's style sheet: a turn with a 40 px title and a
 // 60 px sticky header over its changed files, a faded response, a collapsible prompt, a pending
-// permission in a long turn, a column of lazily rendered messages, and one of each region whose
-// text a person may or may not select.
+// permission in a long turn, a column of lazily rendered messages, a long column of turns, and
+// one of each region whose text a person may or may not select.
 import { DialogProvider } from "@larkspan/ui/dialog"
 import { For, type JSX } from "solid-js"
 import { render } from "solid-js/web"
@@ -64,6 +64,7 @@ render(
         <StickyTurn testid="permission-scroller">
           {filler(900, "earlier steps")}
           <div data-component="tool-part-wrapper" data-permission="" data-testid="pending" style={{ height: "80px" }}>
+            <div data-component="basic-tool">bash</div>
             <div data-component="permission-prompt">allow?</div>
             <PermissionFrame />
           </div>
@@ -77,6 +78,18 @@ render(
             {(height, index) => (
               <div data-component="assistant-message" data-index={index()}>
                 {filler(height, `message ${index()}`)}
+              </div>
+            )}
+          </For>
+        </div>
+      </section>
+
+      <section data-component="message-timeline">
+        <div data-slot="message-timeline-list" data-testid="turn-list">
+          <For each={Array.from({ length: 200 }, (_, index) => index)}>
+            {(index) => (
+              <div data-message-id={`msg_${index}`}>
+                <div data-component="session-turn">turn {index}</div>
               </div>
             )}
           </For>

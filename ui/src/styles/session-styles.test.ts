@@ -13,6 +13,7 @@ const SESSION_FILES = [
   "components/tools.css",
   "components/session-views.css",
   "components/selection.css",
+  "components/timeline.css",
 ]
 
 /** The custom properties the session views define and set themselves. */

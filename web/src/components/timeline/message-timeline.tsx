@@ -69,6 +69,12 @@ function TurnSlot(props: { message: UserMessage; timeline: MessageTimelineProps 
   let element!: HTMLDivElement
   onMount(() => props.timeline.onRegisterMessage(element, props.message.id))
   onCleanup(() => props.timeline.onUnregisterMessage(props.message.id))
+  // Once a frame has laid the turn out whole (and so recorded its height), it may be skipped
+  // while out of view: the second frame's callback comes after the first frame's layout.
+  let frame = requestAnimationFrame(() => {
+    frame = requestAnimationFrame(() => element.setAttribute("data-sized", ""))
+  })
+  onCleanup(() => cancelAnimationFrame(frame))
   return (
     <div ref={element} id={props.timeline.anchor(props.message.id)} data-message-id={props.message.id}>
       <SessionTurn

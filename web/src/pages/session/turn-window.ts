@@ -83,11 +83,14 @@ export function keepInView(element: HTMLElement, anchor: HTMLElement | undefined
   let anchored = position()
   return {
     restore() {
-      const moved = position() - anchored
+      const current = position()
+      const moved = current - anchored
       if (moved === 0 || element.scrollTop !== top) return
       element.scrollTop = top + moved
       top = element.scrollTop
-      anchored = position()
+      // A position within the content does not change with scrolling: reading it again would
+      // only lay the column out once more.
+      anchored = current
     },
   }
 }
