@@ -180,7 +180,9 @@ void PtyManager::detach(Pty& pty, const std::shared_ptr<PtyClient>& client) {
   if (pty.resume) pty.resume->cancel();
 }
 
-bool PtyClient::full() const { return backlog() >= (flow ? PtyManager::kFlowWindow : PtyManager::kQueueLimit); }
+PtyClient::PtyClient(boost::asio::io_context& io) : wake(io), window(PtyManager::kFlowWindow) {}
+
+bool PtyClient::full() const { return backlog() >= (flow ? window : PtyManager::kQueueLimit); }
 
 void PtyManager::drained(Pty& pty, PtyClient& client, std::string_view chunk) {
   client.queued -= std::min(chunk.size(), client.queued);
@@ -188,10 +190,11 @@ void PtyManager::drained(Pty& pty, PtyClient& client, std::string_view chunk) {
   if (!client.full() && pty.resume) pty.resume->cancel();
 }
 
-void PtyManager::acknowledged(Pty& pty, PtyClient& client, std::uint64_t total) {
+void PtyManager::acknowledged(Pty& pty, PtyClient& client, std::uint64_t total, std::optional<std::uint64_t> window) {
   client.flow = true;
   // Counts only grow, and never past what was sent.
   client.parsed = std::clamp(total, client.parsed, client.sent);
+  if (window) client.window = std::clamp<std::uint64_t>(*window, kMinFlowWindow, kMaxFlowWindow);
   if (!client.full() && pty.resume) pty.resume->cancel();
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,7 @@ namespace lk {
 struct App;
 
 struct PtyClient {
-  explicit PtyClient(boost::asio::io_context& io) : wake(io) {}
+  explicit PtyClient(boost::asio::io_context& io);
   std::deque<std::string> out;
   std::size_t queued = 0;  // bytes in `out`
   boost::asio::steady_timer wake;
@@ -29,6 +30,8 @@ struct PtyClient {
   bool flow = false;
   std::uint64_t sent = 0;
   std::uint64_t parsed = 0;
+  // The most output let stand unparsed: the offer's window until the page asks for another.
+  std::uint64_t window;
   // Output waiting here, and with flow control also output sent and not yet parsed.
   std::uint64_t backlog() const { return queued + (flow ? sent - parsed : 0); }
   bool full() const;
@@ -65,8 +68,9 @@ class PtyManager {
   void detach(Pty& pty, const std::shared_ptr<PtyClient>& client);
   // A socket took `chunk` off its queue to send it.
   void drained(Pty& pty, PtyClient& client, std::string_view chunk);
-  // The page has parsed `total` code units of the socket's output (flow control).
-  void acknowledged(Pty& pty, PtyClient& client, std::uint64_t total);
+  // The page has parsed `total` code units of the socket's output (flow control), and may ask
+  // for another window, which is kept within kMinFlowWindow..kMaxFlowWindow.
+  void acknowledged(Pty& pty, PtyClient& client, std::uint64_t total, std::optional<std::uint64_t> window = {});
   void kill_all();
 
   // The replay must fit in the 16,384-character tail that a reconnecting page keeps, or the page
@@ -81,6 +85,11 @@ class PtyManager {
   // Less would leave a page waiting for output on a loaded machine, where an acknowledgement's
   // way through the browser and back takes tens of milliseconds.
   static constexpr std::size_t kFlowWindow = 512 * 1024;
+  // The windows a page may ask for. A page that parses fast asks for more, so that the way of an
+  // acknowledgement and of the output it lets through never leaves it waiting; the most bounds
+  // what a page can make the stand-in hold back from the shell's writes.
+  static constexpr std::size_t kMinFlowWindow = 64 * 1024;
+  static constexpr std::size_t kMaxFlowWindow = 8 * 1024 * 1024;
 
  private:
   boost::asio::awaitable<void> read_loop(std::shared_ptr<Pty> pty);

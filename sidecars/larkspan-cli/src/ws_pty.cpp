@@ -26,14 +26,25 @@ using nlohmann::json;
 
 // The least time between two output messages of a socket while output keeps coming.
 constexpr auto kGatherInterval = std::chrono::milliseconds(4);
+// The largest output message to a page that acknowledges what it parsed.
+constexpr std::size_t kFlowMessage = 32 * 1024;
 
-// The count in a page's acknowledgement {"type":"ack","parsed":N}; anything else is ignored.
-static std::optional<std::uint64_t> acknowledgement(const std::string& message) {
+struct Acknowledgement {
+  std::uint64_t parsed;
+  std::optional<std::uint64_t> window;
+};
+
+// A page's acknowledgement {"type":"ack","parsed":N} or {"type":"ack","parsed":N,"window":W};
+// anything else is ignored, and so is a window that is not a whole number.
+static std::optional<Acknowledgement> acknowledgement(const std::string& message) {
   auto value = json::parse(message, nullptr, false);
   if (!value.is_object() || !value.contains("type") || value["type"] != "ack") return std::nullopt;
   auto parsed = value.find("parsed");
   if (parsed == value.end() || !parsed->is_number_unsigned()) return std::nullopt;
-  return parsed->get<std::uint64_t>();
+  Acknowledgement ack{parsed->get<std::uint64_t>(), std::nullopt};
+  if (auto window = value.find("window"); window != value.end() && window->is_number_unsigned())
+    ack.window = window->get<std::uint64_t>();
+  return ack;
 }
 
 asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http::request<http::string_body> req,
@@ -87,8 +98,8 @@ asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http:
           if (ec) break;
           if (ws->got_text() && n > 0) app.ptys->write(*pty, beast::buffers_to_string(buf.data()));
           if (ws->got_binary()) {
-            if (auto parsed = acknowledgement(beast::buffers_to_string(buf.data())))
-              app.ptys->acknowledged(*pty, *client, *parsed);
+            if (auto ack = acknowledgement(beast::buffers_to_string(buf.data())))
+              app.ptys->acknowledged(*pty, *client, ack->parsed, ack->window);
           }
           buf.consume(buf.size());
         }
@@ -114,13 +125,17 @@ asio::awaitable<void> serve_pty_socket(App& app, beast::tcp_stream stream, http:
       co_await client->wake.async_wait(asio::as_tuple(asio::use_awaitable));
       continue;
     }
-    if (auto due = last_sent + kGatherInterval; !client->ended && std::chrono::steady_clock::now() < due) {
+    // A page that acknowledges gets smaller messages: a message is parsed only once all of it has
+    // come, and with a window in flight the page should never wait for the end of a large one.
+    std::size_t most = client->flow ? kFlowMessage : 256 * 1024;
+    // Gathering is for output that trickles in; a full message waiting goes at once, or the
+    // interval would bound the rate.
+    if (auto due = last_sent + kGatherInterval;
+        !client->ended && client->queued < most && std::chrono::steady_clock::now() < due) {
       gather.expires_at(due);
       co_await gather.async_wait(asio::as_tuple(asio::use_awaitable));
       if (*gone) break;
     }
-    // A page that acknowledges gets smaller messages, so that its acknowledgements keep pace.
-    std::size_t most = client->flow ? PtyManager::kFlowWindow / 4 : 256 * 1024;
     std::string chunk;
     while (!client->out.empty() && chunk.size() < most) {
       chunk += client->out.front();

@@ -137,6 +137,26 @@ TEST_F(StandinTest, PtyFloodWaitsForThePagesAcknowledgements) {
   EXPECT_GE(second, first + window);
   EXPECT_LE(second, first + window + 32 * 1024);
 
+  // A page may ask for another window, which is kept within the stand-in's bounds.
+  struct Asked {
+    std::uint64_t window, granted;
+  };
+  auto before = second;
+  for (auto [asked, granted] : {Asked{1, 64 * 1024}, Asked{2 * 1024 * 1024, 2 * 1024 * 1024},
+                                Asked{1ull << 40, 8 * 1024 * 1024}}) {
+    ws.send_binary(json{{"type", "ack"}, {"parsed", before}, {"window", asked}}.dump());
+    auto after = settled(ws);
+    EXPECT_GE(after, before + granted) << "asked " << asked;
+    EXPECT_LE(after, before + granted + 32 * 1024) << "asked " << asked;
+    before = after;
+  }
+  // A window that is not a whole number is ignored; the count still counts.
+  ws.send_binary(json{{"type", "ack"}, {"parsed", before}, {"window", "1"}}.dump());
+  auto after = settled(ws);
+  EXPECT_GE(after, before + 8 * 1024 * 1024);
+  EXPECT_LE(after, before + 8 * 1024 * 1024 + 32 * 1024);
+  ws.send_binary(json{{"type", "ack"}, {"parsed", after}, {"window", window}}.dump());
+
   // Ctrl+C stops `yes`; what was held back is at most a window, so the prompt follows promptly.
   ws.send_text("\x03");
   ws.send_text("echo CC-$((1+1))\n");

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest"
-import { createAcknowledger, parseFlowOffer } from "./flow-control"
+import { createAcknowledger, MAX_WINDOW, parseFlowOffer, WINDOW_MS } from "./flow-control"
 
 const bytes = (text: string) => new TextEncoder().encode(text).buffer as ArrayBuffer
 
@@ -36,17 +36,44 @@ describe("the acknowledger", () => {
     expect(sent).toEqual([{ type: "ack", parsed: 5_300 }])
   })
 
-  it("reports every quarter window, cumulatively, and a second offer changes nothing", () => {
+  it("reports every eighth of a window, cumulatively, and a second offer changes nothing", () => {
     const { sent, acks } = harness()
     acks.start({ window: 1_000 })
     acks.start({ window: 8 })
-    for (let i = 0; i < 12; i++) acks.done(100)
+    for (let i = 0; i < 6; i++) acks.done(50)
     expect(sent).toEqual([
       { type: "ack", parsed: 0 },
+      { type: "ack", parsed: 150 },
       { type: "ack", parsed: 300 },
-      { type: "ack", parsed: 600 },
-      { type: "ack", parsed: 900 },
-      { type: "ack", parsed: 1_200 },
     ])
+  })
+
+  it("asks for a window of the measured parse rate's worth, within the offer and the most", () => {
+    const { sent, acks } = harness()
+    acks.start({ window: 512 * 1024 })
+    // 8,000 characters per ms of work, a fast log: the window grows to that rate's worth.
+    for (let i = 0; i < 20; i++) acks.done(400_000, 50)
+    const fast = 8_000 * WINDOW_MS
+    expect(acks.window()).toBe(fast)
+    const asked = sent.filter((message) => (message as { window?: number }).window !== undefined)
+    expect(asked).toHaveLength(1)
+    expect(asked[0]).toMatchObject({ window: fast, parsed: expect.any(Number) })
+
+    // A flood that parses slowly never asks for less than the server offered.
+    for (let i = 0; i < 40; i++) acks.done(500, 50)
+    expect(acks.window()).toBe(512 * 1024)
+    expect(sent.at(-1)).toMatchObject({ window: 512 * 1024 })
+
+    // However fast, never more than the most.
+    for (let i = 0; i < 40; i++) acks.done(4_000_000, 50)
+    expect(acks.window()).toBe(MAX_WINDOW)
+  })
+
+  it("measures nothing from output dropped unparsed", () => {
+    const { sent, acks } = harness()
+    acks.start({ window: 1_000 })
+    for (let i = 0; i < 20; i++) acks.done(100_000)
+    expect(acks.window()).toBe(1_000)
+    expect(sent.every((message) => (message as { window?: number }).window === undefined)).toBe(true)
   })
 })

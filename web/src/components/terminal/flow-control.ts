@@ -4,8 +4,9 @@
 // that knows the scheme opens with a binary message {"type":"flow","window":N}; the page then
 // reports in binary messages {"type":"ack","parsed":M} how much of the socket's text (in string
 // length, since the socket opened) it has parsed, and the server stops reading the shell while N
-// or more is unparsed. Text messages stay what they were, so a server without the offer gets
-// typed input only, as before.
+// or more is unparsed. An acknowledgement may carry another window ("window":W), which the server
+// keeps within its own bounds. Text messages stay what they were, so a server without the offer
+// gets typed input only, as before.
 
 export interface FlowOffer {
   /** The most output the server lets stand unacknowledged. */
@@ -30,39 +31,82 @@ export function parseFlowOffer(data: unknown): FlowOffer | undefined {
   return { window: offer.window }
 }
 
+/** The most output a page lets stand unparsed, however fast it parses. */
+export const MAX_WINDOW = 8 * 1024 * 1024
+/**
+ * How much parsing the window should hold: enough that the way of an acknowledgement to the server
+ * and of the output it lets through never leaves the emulator waiting; little enough that Ctrl+C in
+ * a flood shows its prompt promptly (what is unparsed is parsed first).
+ */
+export const WINDOW_MS = 250
+/** The parse rate is measured over this much of the emulator's working time. */
+const SAMPLE_MS = 250
+
 export interface Acknowledger {
-  /** `count` characters of output are done with: parsed, or dropped as already on screen. */
-  done(count: number): void
+  /**
+   * `count` characters of output are done with: parsed, taking the emulator `busyMs` of work
+   * (rendering between its writes included), or dropped as already on screen (no `busyMs`).
+   */
+  done(count: number, busyMs?: number): void
   /** The server offered flow control: acknowledgements start, from everything done so far. */
   start(offer: FlowOffer): void
+  /** The window asked of the server now (its offer's until the parse rate is known). */
+  window(): number
 }
 
 /**
  * Counts the output done with and, once the server has offered flow control, reports it every
- * quarter window: often enough that the server never waits on a page that keeps up, seldom
- * enough to cost nothing next to the parsing. `send` gets the binary message to send.
+ * eighth of a window: often enough that the server never waits on a page that keeps up, seldom
+ * enough to cost nothing next to the parsing. A fixed window in characters cannot suit every
+ * output (a log of long coloured lines parses several times faster than `yes`, whose every line
+ * scrolls), so the window follows the measured parse rate: `WINDOW_MS` of parsing, never less than
+ * the offer, never more than `MAX_WINDOW`. `send` gets the binary message to send.
  */
 export function createAcknowledger(send: (message: Uint8Array) => void): Acknowledger {
   const encoder = new TextEncoder()
   let total = 0
   let reported = 0
-  let step = Number.POSITIVE_INFINITY
+  let offered: number | undefined
+  let window = 0
+  let announced = 0
+  // Characters parsed and working time since the last sample; the rate in characters per ms.
+  let sampleCount = 0
+  let sampleMs = 0
+  let rate = 0
 
   const report = () => {
     reported = total
-    send(encoder.encode(JSON.stringify({ type: "ack", parsed: total })))
+    const message: { type: "ack"; parsed: number; window?: number } = { type: "ack", parsed: total }
+    if (window !== announced) message.window = announced = window
+    send(encoder.encode(JSON.stringify(message)))
+  }
+
+  const measure = (count: number, busyMs: number) => {
+    sampleCount += count
+    sampleMs += busyMs
+    if (sampleMs < SAMPLE_MS) return
+    const sample = sampleCount / sampleMs
+    rate = rate === 0 ? sample : (rate + sample) / 2
+    sampleCount = 0
+    sampleMs = 0
+    if (offered === undefined) return
+    const wanted = Math.min(MAX_WINDOW, Math.max(offered, Math.round(rate * WINDOW_MS)))
+    // Small changes are not worth a word to the server.
+    if (Math.abs(wanted - window) >= window / 8) window = wanted
   }
 
   return {
-    done(count) {
+    done(count, busyMs) {
       total += count
-      if (total - reported >= step) report()
+      if (busyMs !== undefined) measure(count, busyMs)
+      if (offered !== undefined && (total - reported >= window / 8 || window !== announced)) report()
     },
     start(offer) {
-      if (step !== Number.POSITIVE_INFINITY) return
-      step = Math.max(1, Math.floor(offer.window / 4))
+      if (offered !== undefined) return
+      offered = announced = window = offer.window
       // The first acknowledgement, even of nothing, turns flow control on at the server.
       report()
     },
+    window: () => window,
   }
 }

@@ -76,6 +76,33 @@ describe("the output pacer", () => {
     expect(emulator.written).toEqual(["x".repeat(10)])
   })
 
+  it("reports the emulator's working time per piece, leaving out the time it had nothing to parse", () => {
+    const emulator = fakeEmulator()
+    let clock = 0
+    const parsed: [number, number][] = []
+    const pacer = createOutputPacer(emulator.write, {
+      piece: 10,
+      now: () => clock,
+      parsed: (count, busyMs) => parsed.push([count, busyMs]),
+    })
+    pacer.push("x".repeat(25))
+    clock = 4
+    emulator.parseOne()
+    clock = 10
+    emulator.parseAll()
+    // Idle for a second: the next piece's time starts when it is handed over.
+    clock = 1_010
+    pacer.push("y".repeat(5))
+    clock = 1_013
+    emulator.parseAll()
+    expect(parsed).toEqual([
+      [10, 4],
+      [10, 6],
+      [5, 0],
+      [5, 3],
+    ])
+  })
+
   it.each([
     ["a plain cut", "abcdef", 0, 4, 4],
     ["the end of the text", "abc", 1, 10, 3],

@@ -30,9 +30,23 @@ export function pieceEnd(text: string, start: number, size: number): number {
   return end < text.length && end - start > 1 && isHighSurrogate(text.charCodeAt(end - 1)) ? end - 1 : end
 }
 
-export function createOutputPacer(write: EmulatorWrite, options: { piece?: number; window?: number } = {}): OutputPacer {
+export interface OutputPacerOptions {
+  piece?: number
+  window?: number
+  /**
+   * Runs as each piece is parsed, with the emulator's working time since the previous piece was
+   * parsed or since it was handed text while idle: what the parse rate is measured by.
+   */
+  parsed?: (count: number, busyMs: number) => void
+  now?: () => number
+}
+
+export function createOutputPacer(write: EmulatorWrite, options: OutputPacerOptions = {}): OutputPacer {
   const piece = options.piece ?? PIECE
   const window = options.window ?? WINDOW
+  const now = options.now ?? (() => performance.now())
+  // Since when the emulator has had text to parse, while it has.
+  let busySince = 0
   // Queued messages from `head` on; the first is written from `offset` on.
   let queue: string[] = []
   let head = 0
@@ -64,9 +78,14 @@ export function createOutputPacer(write: EmulatorWrite, options: { piece?: numbe
           }
         }
         queued -= text.length
+        if (unparsed === 0) busySince = now()
         unparsed += text.length
         write(text, () => {
           unparsed -= text.length
+          const at = now()
+          const busy = at - busySince
+          busySince = at
+          options.parsed?.(text.length, busy)
           pump()
         })
       }

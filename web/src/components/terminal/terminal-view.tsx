@@ -231,12 +231,9 @@ export function Terminal(props: TerminalViewProps) {
       const flow = createAcknowledger((message) => {
         if (socket.readyState === WebSocket.OPEN) socket.send(message)
       })
-      const output = createOutputPacer((text, parsed) =>
-        term.write(text, () => {
-          flow.done(text.length)
-          parsed()
-        }),
-      )
+      const output = createOutputPacer((text, parsed) => term.write(text, parsed), {
+        parsed: (count, busyMs) => flow.done(count, busyMs),
+      })
       teardown.push(() => output.dispose())
       const inputs = term.onData((data) => {
         trimmer.input()
