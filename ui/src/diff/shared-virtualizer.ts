@@ -5,6 +5,7 @@
 
 import { Virtualizer } from "@pierre/diffs"
 import { OVERSCROLL } from "../code/windowing"
+import { timeMethod } from "./timing"
 
 /** What the shared registry needs of a virtualizer. */
 export interface SharedVirtualizer {
@@ -52,7 +53,12 @@ export function createVirtualizerRegistry<V extends SharedVirtualizer>(create: (
   }
 }
 
-const registry = createVirtualizerRegistry(() => new Virtualizer({ overscrollSize: OVERSCROLL }))
+const registry = createVirtualizerRegistry(() => {
+  const virtualizer = new Virtualizer({ overscrollSize: OVERSCROLL })
+  timeMethod(virtualizer, "computeRenderRangeAndEmit", "virtualizer.pass")
+  timeMethod(virtualizer, "handleIntersectionChange", "virtualizer.intersection")
+  return virtualizer
+})
 
 /** The page's virtualizer for a scroller (the document when the view does not scroll inside one). */
 export function leaseVirtualizer(root: Root): VirtualizerLease<Virtualizer> {
