@@ -119,7 +119,11 @@ it("opening, expanding and scrolling a review of 300 files, in the application",
       await waitOnPage(app, `return document.querySelectorAll(args[0]).length === 0`, 10_000, ITEMS)
     }
 
-    // Opening: the first open loads the diff; the later ones show what is loaded.
+    // The diff is loaded once before the measured opens: under load, loading 300 files can outlast
+    // a driver script's 30 s. Every measured open then shows what is loaded.
+    await close()
+    await app.session.execute(`document.querySelector(args[0]).click()`, TOGGLE)
+    await waitOnPage(app, `return document.querySelectorAll(args[0]).length >= args[1]`, 120_000, ITEMS, FILES)
     await close()
     const opens: Open[] = []
     for (let run = 0; run < OPENS; run++) {
@@ -130,8 +134,10 @@ it("opening, expanding and scrolling a review of 300 files, in the application",
       `return (async () => { ${MEASURE_EXPAND} })()`,
       "Expand all",
     )
+    // Printed at once: under load the scrolling that follows can outlast the test's time.
+    console.log(`application, "Expand all": first screen ${ms(expand.firstScreen)}, longest block ${ms(expand.longestBlock)}; ${describeBlocks(expand.blocks)}`)
     const scroll = await scrollEndToEnd((fromTop) => app.session.execute<ScrollRun>(`return (async () => { ${MEASURE_SCROLL} })()`, 1500, fromTop))
-    console.log(report("in the application (the first open loads the diff)", { opens, expand, scroll }))
+    console.log(report("in the application (the diff loaded before the first open)", { opens, expand, scroll }))
   } finally {
     await fixture.stop()
   }

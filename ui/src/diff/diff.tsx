@@ -18,11 +18,11 @@ import { createRenderTracker } from "../code/render-tracking"
 import { fixSelection, rowsOf } from "../code/rows"
 import { applyScheme } from "../code/scheme"
 import type { FileVersion, SelectedLineRange } from "../code/types"
-import { countLines, isLargeChange, WINDOW_METRICS } from "../code/windowing"
+import { countLines, isLargeChange } from "../code/windowing"
 import { type FileInput, fileInput, parseChange } from "./parse-change"
 import { getDrawQueue } from "./draw-queue"
 import { getPatchService } from "./patch-service"
-import { leaseVirtualizer, type VirtualizerLease } from "./shared-virtualizer"
+import { DIFF_WINDOW_METRICS, leaseVirtualizer, type VirtualizerLease } from "./shared-virtualizer"
 import { timed, timeMethod } from "./timing"
 
 export interface DiffProps<A = undefined>
@@ -199,7 +199,7 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
         host.appendChild(fileContainer)
         const lease = leaseVirtualizer(getScrollParent(host) ?? document)
         virtualizerLease = lease
-        const windowedRenderer = new VirtualizedFileDiff<A>(settings, lease.virtualizer, WINDOW_METRICS, pool)
+        const windowedRenderer = new VirtualizedFileDiff<A>(settings, lease.virtualizer, DIFF_WINDOW_METRICS, pool)
         renderer = windowedRenderer
         timeMethod(windowedRenderer, "onRender", "diff.windowed.pass")
         timeMethod(windowedRenderer, "rerender", "diff.windowed.rerender")
