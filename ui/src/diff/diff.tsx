@@ -23,7 +23,7 @@ import { type FileInput, fileInput, parseChange } from "./parse-change"
 import { getDrawQueue } from "./draw-queue"
 import { getPatchService } from "./patch-service"
 import { DIFF_WINDOW_METRICS, leaseVirtualizer, type VirtualizerLease } from "./shared-virtualizer"
-import { timed, timeMethod } from "./timing"
+import { timed, timeLayout, timeMethod } from "./timing"
 
 export interface DiffProps<A = undefined>
   extends Omit<FileDiffOptions<A, undefined>, "onLineSelected" | "onLineSelectionEnd" | "diffStyle"> {
@@ -210,7 +210,7 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
         timeMethod(fullRenderer, "rerender", "diff.full.rerender")
         timed("diff.full.render", () => fullRenderer.render({ ...input, lineAnnotations: annotations, containerWrapper: host }))
       }
-      timed("diff.layout", () => (globalThis as { __LARKSPAN_DIFF_TIMING__?: boolean }).__LARKSPAN_DIFF_TIMING__ && host.getBoundingClientRect())
+      timeLayout("diff.layout", host)
       applyScheme(host)
       tracker.start(
         (shadow) => rowsOf(shadow).length > 0,

@@ -24,3 +24,11 @@ export function timeMethod(object: object, method: string, name: string): void {
     return timed(name, () => original.apply(this, args))
   }
 }
+
+/**
+ * When timing is on, does the page's pending style and layout now, measured as `name`, so that it
+ * is told apart from the script that caused it.
+ */
+export function timeLayout(name: string, element: Element): void {
+  if (enabled()) timed(name, () => element.getBoundingClientRect())
+}
