@@ -21,6 +21,26 @@ const SCROLLER = `
   }`
 
 /**
+ * Where long blocks went: the page's timed drawing steps (`performance.measure` entries, left only
+ * while `__LARKSPAN_DIFF_TIMING__` is set) that began within each of the longest gaps, summed by name.
+ */
+const BREAKDOWN = `
+  const breakdown = (gaps, count) => {
+    const measures = performance.getEntriesByType("measure")
+    return [...gaps].sort((a, b) => (b[1] - b[0]) - (a[1] - a[0])).slice(0, count).map(([from, to]) => {
+      const steps = {}
+      for (const entry of measures) {
+        if (entry.startTime < from || entry.startTime >= to) continue
+        const step = (steps[entry.name] ??= { total: 0, count: 0, longest: 0 })
+        step.total += entry.duration
+        step.count += 1
+        step.longest = Math.max(step.longest, entry.duration)
+      }
+      return { block: to - from, steps }
+    })
+  }`
+
+/**
  * From a click on the opener (args[0], a selector): milliseconds to the frame after the rows that
  * fill the review's visible area are on the page (`screen`), and to the frame after all args[1]
  * rows are (`all`; a long list arrives over a few frames).
@@ -67,10 +87,15 @@ export const MEASURE_EXPAND = `
   let longest = 0
   let beating = true
   let last = performance.now()
+  const gaps = []
+  ${BREAKDOWN}
+  globalThis.__LARKSPAN_DIFF_TIMING__ = true
+  performance.clearMeasures()
   const channel = new MessageChannel()
   channel.port1.onmessage = () => {
     const now = performance.now()
     longest = Math.max(longest, now - last)
+    if (now - last > 50) gaps.push([last, now])
     last = now
     if (beating) channel.port2.postMessage(0)
   }
@@ -101,7 +126,10 @@ export const MEASURE_EXPAND = `
   }
   await new Promise((resolve) => setTimeout(resolve, 1000))
   beating = false
-  return { firstScreen, longestBlock: longest }`
+  globalThis.__LARKSPAN_DIFF_TIMING__ = false
+  const blocks = breakdown(gaps, 3)
+  performance.clearMeasures()
+  return { firstScreen, longestBlock: longest, blocks }`
 
 /**
  * Scrolls the review towards its bottom, args[0] frames for the whole height at most (the step
@@ -113,8 +141,12 @@ export const MEASURE_SCROLL = `
   ${SCROLLER}
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve))
   const scroller = scrollerOf(document.querySelector(${JSON.stringify(ITEMS)}))
+  ${BREAKDOWN}
   if (fromTop) scroller.scrollTop = 0
   await frame(); await frame()
+  globalThis.__LARKSPAN_DIFF_TIMING__ = true
+  performance.clearMeasures()
+  const gaps = []
   const intervals = []
   let last = performance.now()
   const start = performance.now()
@@ -125,7 +157,13 @@ export const MEASURE_SCROLL = `
     await frame()
     const now = performance.now()
     intervals.push(now - last)
+    gaps.push([last, now])
     last = now
-    if (scroller.scrollTop === before) return { intervals, height: scroller.scrollHeight, done: true }
-    if (now - start > 20000) return { intervals, height: scroller.scrollHeight, done: false }
+    const done = scroller.scrollTop === before
+    if (done || now - start > 20000) {
+      globalThis.__LARKSPAN_DIFF_TIMING__ = false
+      const blocks = breakdown(gaps, 3)
+      performance.clearMeasures()
+      return { intervals, height: scroller.scrollHeight, done, blocks }
+    }
   }`

@@ -25,22 +25,40 @@ const fixtureConfig = fileURLToPath(new URL("./page/vite.config.ts", import.meta
 
 type Open = { screen: number; all: number }
 
+/** A long block and the timed drawing steps that began in it, by name. */
+type Block = { block: number; steps: Record<string, { total: number; count: number; longest: number }> }
+
 interface Figures {
   opens: Open[]
-  expand: { firstScreen: number; longestBlock: number }
-  scroll: { intervals: number[]; height: number }
+  expand: { firstScreen: number; longestBlock: number; blocks: Block[] }
+  scroll: { intervals: number[]; height: number; blocks: Block[] }
 }
 
-type ScrollRun = { intervals: number[]; height: number; done: boolean }
+type ScrollRun = { intervals: number[]; height: number; done: boolean; blocks: Block[] }
 
 /** Scrolls the expanded review end to end through `run` (one page script per 20 s). */
 async function scrollEndToEnd(run: (fromTop: boolean) => Promise<ScrollRun>): Promise<Figures["scroll"]> {
   const intervals: number[] = []
+  const blocks: Block[] = []
   for (let first = true; ; first = false) {
     const part = await run(first)
     intervals.push(...part.intervals)
-    if (part.done || intervals.length > 20_000) return { intervals, height: part.height }
+    blocks.push(...part.blocks)
+    if (part.done || intervals.length > 20_000)
+      return { intervals, height: part.height, blocks: blocks.sort((a, b) => b.block - a.block).slice(0, 3) }
   }
+}
+
+/** The longest blocks, each with the timed steps that began in it (longest total first). */
+function describeBlocks(blocks: Block[]): string {
+  return blocks
+    .map((block) => {
+      const steps = Object.entries(block.steps)
+        .sort((a, b) => b[1].total - a[1].total)
+        .map(([name, step]) => `${name} ${step.total.toFixed(1)} ms in ${step.count} (longest ${step.longest.toFixed(1)})`)
+      return `${ms(block.block)}: ${steps.join(", ") || "no timed step"}`
+    })
+    .join("; ")
 }
 
 function report(where: string, result: Figures): string {
@@ -53,7 +71,9 @@ function report(where: string, result: Figures): string {
     `"Expand all": first screen of diffs ` +
     `${ms(result.expand.firstScreen)}, longest main-thread block ${ms(result.expand.longestBlock)} (target <= 100 ms); scrolling ` +
     `${Math.round(result.scroll.height)} px in ${result.scroll.intervals.length} frames: p95 ${ms(frames.p95)}, longest ${ms(frames.longest)} ` +
-    `(target p95 <= 16 ms in Chromium); load average ${loadavg()[0]!.toFixed(1)}`
+    `(target p95 <= 16 ms in Chromium); load average ${loadavg()[0]!.toFixed(1)}\n` +
+    `  longest blocks after "Expand all": ${describeBlocks(result.expand.blocks)}\n` +
+    `  longest frames while scrolling: ${describeBlocks(result.scroll.blocks)}`
   )
 }
 
@@ -99,19 +119,25 @@ it("opening, expanding and scrolling a review of 300 files, in the application",
       await waitOnPage(app, `return document.querySelectorAll(args[0]).length === 0`, 10_000, ITEMS)
     }
 
-    // Opening: the first open loads the diff; the later ones show what is loaded.
+    // The diff is loaded once before the measured opens: under load, loading 300 files can outlast
+    // a driver script's 30 s. Every measured open then shows what is loaded.
+    await close()
+    await app.session.execute(`document.querySelector(args[0]).click()`, TOGGLE)
+    await waitOnPage(app, `return document.querySelectorAll(args[0]).length >= args[1]`, 120_000, ITEMS, FILES)
     await close()
     const opens: Open[] = []
     for (let run = 0; run < OPENS; run++) {
       if (run > 0) await close()
       opens.push(await app.session.execute<Open>(`return (async () => { ${MEASURE_OPEN} })()`, TOGGLE, FILES))
     }
-    const expand = await app.session.execute<{ firstScreen: number; longestBlock: number }>(
+    const expand = await app.session.execute<Figures["expand"]>(
       `return (async () => { ${MEASURE_EXPAND} })()`,
       "Expand all",
     )
+    // Printed at once: under load the scrolling that follows can outlast the test's time.
+    console.log(`application, "Expand all": first screen ${ms(expand.firstScreen)}, longest block ${ms(expand.longestBlock)}; ${describeBlocks(expand.blocks)}`)
     const scroll = await scrollEndToEnd((fromTop) => app.session.execute<ScrollRun>(`return (async () => { ${MEASURE_SCROLL} })()`, 1500, fromTop))
-    console.log(report("in the application (the first open loads the diff)", { opens, expand, scroll }))
+    console.log(report("in the application (the diff loaded before the first open)", { opens, expand, scroll }))
   } finally {
     await fixture.stop()
   }

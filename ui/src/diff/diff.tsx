@@ -18,10 +18,12 @@ import { createRenderTracker } from "../code/render-tracking"
 import { fixSelection, rowsOf } from "../code/rows"
 import { applyScheme } from "../code/scheme"
 import type { FileVersion, SelectedLineRange } from "../code/types"
-import { countLines, isLargeChange, WINDOW_METRICS } from "../code/windowing"
+import { countLines, isLargeChange } from "../code/windowing"
 import { type FileInput, fileInput, parseChange } from "./parse-change"
+import { getDrawQueue } from "./draw-queue"
 import { getPatchService } from "./patch-service"
-import { leaseVirtualizer, type VirtualizerLease } from "./shared-virtualizer"
+import { DIFF_WINDOW_METRICS, leaseVirtualizer, type VirtualizerLease } from "./shared-virtualizer"
+import { timed, timeLayout, timeMethod } from "./timing"
 
 export interface DiffProps<A = undefined>
   extends Omit<FileDiffOptions<A, undefined>, "onLineSelected" | "onLineSelectionEnd" | "diffStyle"> {
@@ -197,12 +199,18 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
         host.appendChild(fileContainer)
         const lease = leaseVirtualizer(getScrollParent(host) ?? document)
         virtualizerLease = lease
-        renderer = new VirtualizedFileDiff<A>(settings, lease.virtualizer, WINDOW_METRICS, pool)
-        renderer.render({ ...input, lineAnnotations: annotations, fileContainer })
+        const windowedRenderer = new VirtualizedFileDiff<A>(settings, lease.virtualizer, DIFF_WINDOW_METRICS, pool)
+        renderer = windowedRenderer
+        timeMethod(windowedRenderer, "onRender", "diff.windowed.pass")
+        timeMethod(windowedRenderer, "rerender", "diff.windowed.rerender")
+        timed("diff.windowed.render", () => windowedRenderer.render({ ...input, lineAnnotations: annotations, fileContainer }))
       } else {
-        renderer = new FileDiff<A>(settings, pool)
-        renderer.render({ ...input, lineAnnotations: annotations, containerWrapper: host })
+        const fullRenderer = new FileDiff<A>(settings, pool)
+        renderer = fullRenderer
+        timeMethod(fullRenderer, "rerender", "diff.full.rerender")
+        timed("diff.full.render", () => fullRenderer.render({ ...input, lineAnnotations: annotations, containerWrapper: host }))
       }
+      timeLayout("diff.layout", host)
       applyScheme(host)
       tracker.start(
         (shadow) => rowsOf(shadow).length > 0,
@@ -216,13 +224,21 @@ export function Diff<A = undefined>(props: DiffProps<A>) {
       )
     }
     if (oldLines + newLines <= OFF_THREAD_LINES) return draw({ oldFile, newFile })
-    withdraw = getPatchService().request(
+    // A change known at once (computed before) draws now; one from a worker waits its turn.
+    let answered = false
+    const withdrawRequest = getPatchService().request(
       { name: newFile.name, oldName: oldFile.name, before: oldFile.contents, after: newFile.contents },
       (patch, parsed) => {
-        withdraw = undefined
-        draw(parsedInput(oldFile, newFile, patch, parsed))
+        answered = true
+        const drawChange = () => {
+          withdraw = undefined
+          draw(parsedInput(oldFile, newFile, patch, parsed))
+        }
+        if (withdraw === undefined) drawChange()
+        else withdraw = getDrawQueue().add(drawChange)
       },
     )
+    if (!answered) withdraw = withdrawRequest
   })
 
   installViewEffects({

@@ -6,6 +6,7 @@
 import type { FileDiffMetadata } from "@pierre/diffs"
 import { checksum } from "../text/checksum"
 import { unifiedPatch } from "./line-diff"
+import { timed } from "./timing"
 
 export interface PatchRequest {
   name: string
@@ -129,7 +130,8 @@ export function createPatchService(options: PatchServiceOptions = {}): PatchServ
   const startSlot = (): Slot | undefined => {
     try {
       const slot: Slot = { worker: options.spawn!() }
-      slot.worker.onmessage = (event) => {
+      slot.worker.onmessage = (event) => timed("diff.patch.message", () => receive(event))
+      const receive = (event: { data: PatchReply }) => {
         const job = slot.job
         if (!job || event.data.id !== ids.get(job)) return
         slot.job = undefined

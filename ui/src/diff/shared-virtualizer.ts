@@ -4,7 +4,8 @@
 // invalidating the layout the next one reads). Shared, that is one pass for all of them.
 
 import { Virtualizer } from "@pierre/diffs"
-import { OVERSCROLL } from "../code/windowing"
+import { WINDOW_METRICS } from "../code/windowing"
+import { timeMethod } from "./timing"
 
 /** What the shared registry needs of a virtualizer. */
 export interface SharedVirtualizer {
@@ -52,7 +53,25 @@ export function createVirtualizerRegistry<V extends SharedVirtualizer>(create: (
   }
 }
 
-const registry = createVirtualizerRegistry(() => new Virtualizer({ overscrollSize: OVERSCROLL }))
+/**
+ * Pixels of rows drawn beyond each edge of the view. Less than a single file's view draws: a
+ * review's first window of a large diff is drawn while other files draw too, and in WebKit each
+ * row of that window costs; the window follows the scroll each frame, before it paints.
+ */
+export const DIFF_OVERSCROLL = 600
+
+/**
+ * The windowed diffs' size estimates: a window grows and moves in blocks of 25 rows rather than
+ * 50, so the first window of a large diff and each step of a scroll draw fewer rows at once.
+ */
+export const DIFF_WINDOW_METRICS = { ...WINDOW_METRICS, hunkLineCount: 25 }
+
+const registry = createVirtualizerRegistry(() => {
+  const virtualizer = new Virtualizer({ overscrollSize: DIFF_OVERSCROLL })
+  timeMethod(virtualizer, "computeRenderRangeAndEmit", "virtualizer.pass")
+  timeMethod(virtualizer, "handleIntersectionChange", "virtualizer.intersection")
+  return virtualizer
+})
 
 /** The page's virtualizer for a scroller (the document when the view does not scroll inside one). */
 export function leaseVirtualizer(root: Root): VirtualizerLease<Virtualizer> {

@@ -2,6 +2,8 @@
 // here; each frame draws the ones nearest the view until a time budget is spent (at least one), so
 // "Expand all" or a fast scroll fills the visible screen first and never holds the page for long.
 
+import { timed } from "../diff/timing"
+
 export interface MountRequest {
   /** Pixels between the file and the visible area; 0 when it shows. */
   distance(): number
@@ -46,6 +48,10 @@ export function createMountQueue(options: MountQueueOptions = {}): MountQueue {
   }
 
   function run() {
+    timed("review.mounts", mountNearest)
+  }
+
+  function mountNearest() {
     cancel = undefined
     const start = now()
     const nearest = [...waiting]

@@ -2,6 +2,8 @@
 // so expanding hundreds of files watches them for the cost of one, and an item builds its body
 // (and then its diff) only once it comes near the view.
 
+import { timed } from "../diff/timing"
+
 export type ReachListener = (near: boolean) => void
 
 export interface ReachWatcher {
@@ -19,9 +21,10 @@ export function createReachWatcher(root: () => Element | undefined): ReachWatche
 
   const observerFor = () => {
     observer ??= new IntersectionObserver(
-      (entries) => {
-        for (const entry of entries) listeners.get(entry.target)?.(entry.isIntersecting)
-      },
+      (entries) =>
+        timed("review.reach", () => {
+          for (const entry of entries) listeners.get(entry.target)?.(entry.isIntersecting)
+        }),
       { root: root() ?? null, rootMargin: `${REACH_MARGIN}px 0px` },
     )
     return observer

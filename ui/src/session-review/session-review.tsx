@@ -8,6 +8,7 @@
 import { For, type JSX, Show, createEffect, createMemo, createSignal, on, onCleanup, untrack } from "solid-js"
 import { createStore } from "solid-js/store"
 import { Button } from "../button"
+import { timed } from "../diff/timing"
 import type { SelectedLineRange } from "../code/types"
 import { useI18n } from "../context/i18n"
 import { RadioGroup } from "../radio-group"
@@ -61,7 +62,7 @@ export function SessionReview(props: SessionReviewProps) {
     if (expanded === current.includes(file)) return
     setOpen(expanded ? [...current, file] : current.filter((path) => path !== file))
   }
-  const toggleAll = () => setOpen(anyOpen() ? [] : props.diffs.map((diff) => diff.file))
+  const toggleAll = () => timed("review.toggle", () => setOpen(anyOpen() ? [] : props.diffs.map((diff) => diff.file)))
 
   const [state, setState] = createStore<ReviewState>({})
   const mounts = createMountQueue()
