@@ -9,6 +9,7 @@ import { fileURLToPath } from "node:url"
 import { preview } from "vite"
 import { it } from "vitest"
 import { launchChromium } from "../../tests/browser/chromium"
+import { startTrace } from "../common/chromium-trace"
 import { buildForProduction } from "../common/production-build"
 import { freePort, larkspanBinary, launchApp, waitOnPage } from "../../tests/e2e/harness"
 import { MEASURE_PALETTE, type PaletteTimes, summary } from "./measure"
@@ -31,31 +32,12 @@ it("key press to painted list, on the commands fixture in Chromium", async () =>
     const body = `return (async (args) => { ${MEASURE_PALETTE} })(arguments[0])`
     // LARKSPAN_PALETTE_TRACE=FILE writes a performance trace of the measured presses to FILE.
     const tracePath = process.env.LARKSPAN_PALETTE_TRACE
-    const cdp = tracePath ? await chromium.context.newCDPSession(page) : undefined
-    const traceEvents: unknown[] = []
-    if (cdp) {
-      cdp.on("Tracing.dataCollected", (event) => traceEvents.push(...event.value))
-      await cdp.send("Tracing.start", {
-        categories: [
-          "devtools.timeline",
-          "disabled-by-default-devtools.timeline",
-          "disabled-by-default-devtools.timeline.frame",
-          "v8.execute",
-          "disabled-by-default-v8.cpu_profiler",
-        ].join(","),
-        transferMode: "ReportEvents",
-      })
-    }
+    const endTrace = await startTrace(chromium.context, page, tracePath, ["disabled-by-default-v8.cpu_profiler"])
     const result = await page.evaluate(
       ([source, args]) => new Function(source)(args) as Promise<PaletteTimes>,
       [body, [QUERY, ROUNDS]] as const,
     )
-    if (cdp && tracePath) {
-      const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve))
-      await cdp.send("Tracing.end")
-      await complete
-      writeFileSync(tracePath, JSON.stringify({ traceEvents }))
-    }
+    await endTrace()
     console.log(summary("Chromium", result))
   } finally {
     await chromium.close()

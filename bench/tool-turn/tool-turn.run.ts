@@ -7,13 +7,14 @@
 // (NODE_ENV for the production build of the Chromium page). LARKSPAN_TOOL_TURN_TRACE=FILE also
 // writes a Chromium performance trace of the streaming and scrolling to FILE, with the script's
 // samples when LARKSPAN_TOOL_TURN_TRACE_JS is set (they slow the page down).
-import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs"
+import { mkdtempSync, realpathSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { fileURLToPath } from "node:url"
 import { build, preview } from "vite"
 import { it } from "vitest"
 import { launchChromium } from "../../tests/browser/chromium"
+import { startTrace } from "../common/chromium-trace"
 import { launchApp, waitOnPage } from "../../tests/e2e/harness"
 import { type PageServer, pageRequest, startPrompt } from "../../tests/e2e/page-server"
 
@@ -159,29 +160,12 @@ it(`a turn of ${CALLS} tool calls in Chromium`, async () => {
     const execute: Execute = async (script, ...args) =>
       (await page.evaluate(`(async (...args) => {${script}})(...${JSON.stringify(args)})`)) as never
     const tracePath = process.env.LARKSPAN_TOOL_TURN_TRACE
-    const cdp = tracePath ? await chromium.context.newCDPSession(page) : undefined
-    const traceEvents: unknown[] = []
-    if (cdp) {
-      cdp.on("Tracing.dataCollected", (event) => traceEvents.push(...event.value))
-      await cdp.send("Tracing.start", {
-        categories: [
-          "devtools.timeline",
-          "disabled-by-default-devtools.timeline",
-          "disabled-by-default-devtools.timeline.frame",
-          "v8.execute",
-          "blink.user_timing",
-          ...(process.env.LARKSPAN_TOOL_TURN_TRACE_JS ? ["disabled-by-default-v8.cpu_profiler"] : []),
-        ].join(","),
-        transferMode: "ReportEvents",
-      })
-    }
+    const endTrace = await startTrace(chromium.context, page, tracePath, [
+      "blink.user_timing",
+      ...(process.env.LARKSPAN_TOOL_TURN_TRACE_JS ? ["disabled-by-default-v8.cpu_profiler"] : []),
+    ])
     const figures = await measureTurn(execute, "ses_bench", () => page.evaluate("window.toolTurnBench.stream()"))
-    if (cdp && tracePath) {
-      const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve))
-      await cdp.send("Tracing.end")
-      await complete
-      writeFileSync(tracePath, JSON.stringify({ traceEvents }))
-    }
+    await endTrace()
     report("Chromium", figures)
   } finally {
     await chromium.close()
