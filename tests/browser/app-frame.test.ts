@@ -25,10 +25,9 @@ describe("session rows", () => {
     // The neighbour's prefetch waits for the shown session's first frame; the start-up's work is
     // over once it was asked for.
     await expect.poll(() => calls("GET /session/ses_b/message"), { timeout: 5_000 }).toBe(1)
-    // A hover well short of the 200 ms threshold: the margin absorbs a loaded machine's delays
-    // between the pointer's arrival and its leaving.
+    // A hover as short as the driver allows, so that a loaded machine's delays between the
+    // pointer's arrival and its leaving stay well short of the 200 ms threshold.
     await row("ses_d").hover()
-    await sleep(50)
     await page.mouse.move(1300, 800)
     await sleep(300)
     expect(await calls("GET /session/ses_d/message")).toBe(0)
