@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, mkdtempSync, realpathSync, rmSync } from "node:f
 import { loadavg, tmpdir } from "node:os"
 import { join } from "node:path"
 import { it } from "vitest"
-import { freePort, larkspanBinary, launchApp, type RunningApp, screenshot, waitOnPage } from "../../tests/e2e/harness"
+import { codeLoadState, freePort, larkspanBinary, launchApp, type RunningApp, screenshot, waitOnPage } from "../../tests/e2e/harness"
 
 const SESSIONS = 4
 const TURNS = 100
@@ -101,26 +101,12 @@ it("Alt+Down between sessions of 200 messages", async () => {
         await screenshot(app, "bench-alt-down-first-session")
         const state = await app.session.execute(
           `const main = document.querySelector("[data-slot=app-shell-main]")
-          // The page's own code loads that completed (a load still waiting has no entry).
-          const loaded = performance.getEntriesByType("resource").filter((entry) => entry.name.includes("/assets/")).map((entry) => entry.name.split("/").at(-1) + "@" + Math.round(entry.responseEnd))
           // The pages' own marks: when their code was asked for and when it arrived.
           const marks = performance.getEntriesByType("mark").map((entry) => entry.name + "@" + Math.round(entry.startTime))
-          return { path: location.pathname, turns: document.querySelectorAll("[data-message-id]").length, main: main?.innerHTML.slice(0, 300), loaded, marks, now: Math.round(performance.now()) }`,
+          return { turns: document.querySelectorAll("[data-message-id]").length, main: main?.innerHTML.slice(0, 300), marks }`,
         )
-        // Which of the code load's waits never ended: the stylesheets and module preloads the
-        // import asked for, and whether the page's own module still imports when asked anew.
-        const links = await app.session.execute(
-          `const links = [...document.head.querySelectorAll("link[href*='/assets/']")].map((link) => link.rel + " " + link.href.split("/").at(-1) + (link.rel === "stylesheet" ? (link.sheet ? " sheet" : " no-sheet") : ""))
-          const attempt = (href) => Promise.race([import(href).then(() => "resolved", (error) => "failed: " + error), new Promise((resolve) => setTimeout(() => resolve("pending after 3 s"), 3000))])
-          const imported = {}
-          for (const link of document.head.querySelectorAll("link[rel=modulepreload]")) imported[link.href.split("/").at(-1)] = await attempt(link.href)
-          // A plain fetch of a file already answered once: is every app:// answer late, or only the module loader's?
-          const sheet = document.head.querySelector("link[rel=stylesheet][href*='/assets/']")?.href
-          const fetchStart = performance.now()
-          const fetched = sheet ? await Promise.race([fetch(sheet, { cache: "no-store" }).then((response) => response.text()).then(() => Math.round(performance.now() - fetchStart) + " ms"), new Promise((resolve) => setTimeout(() => resolve("pending after 20 s"), 20000))]) : "no sheet"
-          return { links, imported, fetched }`,
-        )
-        console.log(`code load state: ${JSON.stringify(links)}`)
+        console.log(`code load state: ${JSON.stringify(await codeLoadState(app))}`)
+        ;(await import("node:fs")).writeFileSync("/work/altdown-app.log", app.output())
         throw new Error(`the first session's newest turn did not show: ${JSON.stringify(state)}`, { cause: error })
       },
     )

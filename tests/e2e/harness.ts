@@ -269,3 +269,25 @@ export async function screenshot(app: RunningApp, name: string): Promise<string>
   writeFileSync(path, Buffer.from(base64, "base64"))
   return path
 }
+
+/**
+ * What the page's code loading looks like: the application's script and style links in the head,
+ * whether each module a preload link names imports within 3 s when asked anew, and how long a
+ * plain fetch of one of its files takes. For a test that waited in vain on a view whose code loads
+ * on first use, to tell a module load that never completes from a page that never asked.
+ */
+export function codeLoadState(app: RunningApp): Promise<unknown> {
+  return app.session.execute(
+    `const name = (href) => href.split("/").at(-1)
+    const links = [...document.head.querySelectorAll("link[href*='/assets/']")].map((link) => link.rel + " " + name(link.href) + (link.rel === "stylesheet" ? (link.sheet ? " sheet" : " no-sheet") : ""))
+    const loaded = performance.getEntriesByType("resource").filter((entry) => entry.name.includes("/assets/")).map((entry) => name(entry.name) + "@" + Math.round(entry.responseEnd))
+    const within = (promise, ms) => Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve("pending after " + ms + " ms"), ms))])
+    const imported = {}
+    for (const link of document.head.querySelectorAll("link[rel=modulepreload]"))
+      imported[name(link.href)] = await within(import(link.href).then(() => "resolved", (error) => "failed: " + error), 3000)
+    const sheet = document.head.querySelector("link[rel=stylesheet][href*='/assets/']")?.href
+    const fetchStart = performance.now()
+    const fetched = sheet ? await within(fetch(sheet, { cache: "no-store" }).then((response) => response.text()).then(() => Math.round(performance.now() - fetchStart) + " ms"), 20000) : "no sheet"
+    return { path: location.pathname, now: Math.round(performance.now()), links, loaded, imported, fetched }`,
+  )
+}

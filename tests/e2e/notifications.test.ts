@@ -3,11 +3,11 @@
 // that the sound that plays is measured (with sox) rather than assumed.
 
 import { type ChildProcess, execFileSync, spawn } from "node:child_process"
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs"
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, statSync, writeFileSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
-import { appDataDir, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { appDataDir, findProcess, launchApp, type RunningApp, screenshot, waitOnPage } from "./harness"
 import { serverCall } from "./page-server"
 
 const HERE = import.meta.dirname
@@ -132,6 +132,54 @@ describe("notifications and sounds in the application", () => {
       heard = stats()
     }
     expect(loudest(heard), heard).toBeGreaterThan(0.05)
+  }, 60_000)
+
+  it("leaves no media players behind once a burst of finished turns has been heard", async () => {
+    // Each finished turn plays the agent sound. In the web view every player holds a media
+    // pipeline with threads of its own: hundreds of them once stalled the page's own loading.
+    const web = findProcess("WebKitWebProcess", `HOME=${home}`)
+    expect(web).toBeDefined()
+    // A media pipeline starts with a thread that finds the stream's type.
+    const pipelines = () =>
+      readdirSync(`/proc/${web}/task`).filter((task) => {
+        try {
+          return readFileSync(`/proc/${web}/task/${task}/comm`, "utf8").startsWith("typefind")
+        } catch {
+          return false
+        }
+      }).length
+    let most = 0
+    const sampler = setInterval(() => (most = Math.max(most, pipelines())), 50)
+    try {
+      await app.session.execute("window.__LARKSPAN_SYNC__.watch(args[0])", project)
+      const sessions = await Promise.all(
+        Array.from({ length: 12 }, (_, index) =>
+          serverCall<{ id: string }>(app, "POST", "/session", project, { title: `Burst ${index}` }),
+        ),
+      )
+      await Promise.all(
+        sessions.map((session) =>
+          serverCall(app, "POST", `/session/${session.id}/message`, project, { agent: "build", parts: [{ type: "text", text: "quick" }] }),
+        ),
+      )
+      await waitOnPage(
+        app,
+        `const store = window.__LARKSPAN_SYNC__.directory(args[0])
+        return args[1].every((id) => (store.message[id] ?? []).length >= 2 && (store.session_status[id]?.type ?? "idle") === "idle")`,
+        20_000,
+        project,
+        sessions.map((session) => session.id),
+      )
+      let left = pipelines()
+      for (let waited = 0; waited < 15_000 && left > 0; waited += 250) {
+        await new Promise((resolve) => setTimeout(resolve, 250))
+        left = pipelines()
+      }
+      expect(most).toBeGreaterThan(0)
+      expect(left).toBe(0)
+    } finally {
+      clearInterval(sampler)
+    }
   }, 60_000)
 
   it("with auto-accept on, a turn that asks twice to edit ends with no request left open", async () => {

@@ -7,7 +7,7 @@ import { mkdirSync, mkdtempSync, realpathSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os"
 import { join } from "node:path"
 import { afterAll, beforeAll, describe, expect, it } from "vitest"
-import { freePort, launchApp, pressWithControl, type RunningApp, screenshot, waitOnPage } from "./harness"
+import { codeLoadState, freePort, launchApp, pressWithControl, type RunningApp, screenshot, waitOnPage } from "./harness"
 import type { WebDriverSession } from "./webdriver"
 
 const ENTER = "\uE007"
@@ -152,7 +152,15 @@ describe("the terminal in the application", () => {
     running = app = await launchApp({ home, env: { FERNCAST_PORT: String(port) } })
     await openProject(running)
     await pressWithControl(running.session, "`")
-    await waitOnPage(running, "return !!document.querySelector('#terminal-panel [data-component=terminal] textarea')", 30_000)
+    await waitOnPage(running, "return !!document.querySelector('#terminal-panel [data-component=terminal] textarea')", 30_000).catch(
+      async (error) => {
+        await screenshot(running, "terminal-after-restart-no-emulator")
+        const panel = await running.session.execute<string>("return document.getElementById('terminal-panel')?.outerHTML.slice(0, 600)")
+        throw new Error(`the emulator never showed; panel ${panel}; code load state ${JSON.stringify(await codeLoadState(running))}`, {
+          cause: error,
+        })
+      },
+    )
     await screenContains(running, /^before-restart-42/m)
     // The old shell is gone with the old server: the tab gets a new PTY, and its view a new id.
     await waitOnPage(running, `return document.querySelector("#terminal-panel [data-slot=terminal-wrapper]")?.id === "terminal-wrapper-" + args[0] ? false : true`, 20_000, oldPty)

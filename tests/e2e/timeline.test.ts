@@ -131,10 +131,17 @@ describe("the message timeline in the application", () => {
     await waitOnPage(app, `return document.querySelector(args[0] + " [data-slot=session-turn-collapsible-content-inner]") !== null`, 10_000, turn)
     await app.session.execute(`document.querySelector(args[0] + " [data-slot=session-turn-message-container]").click()`, turn)
     // A click into the column stops the following; the jump button appears as the steps grow and
-    // brings it back.
-    await waitOnPage(app, `return document.querySelector("[data-slot=message-timeline-jump]") !== null`, 30_000)
-    await app.session.execute(`window.__timeline.resumed = window.__timeline.samples.length
-      document.querySelector("[data-slot=message-timeline-jump]").click()`)
+    // brings it back. The button may go again before a separate click would land (the column can
+    // shrink back to its bottom while a retry replaces a step), so it is found and clicked at once.
+    await waitOnPage(
+      app,
+      `const jump = document.querySelector("[data-slot=message-timeline-jump]")
+      if (!jump) return false
+      window.__timeline.resumed = window.__timeline.samples.length
+      jump.click()
+      return true`,
+      30_000,
+    )
     await screenshot(app, "timeline-retrying")
     await waitOnPage(app, `return window.__timeline.samples.some((s) => s.taskRunning)`, 30_000)
     await screenshot(app, "timeline-subagent")

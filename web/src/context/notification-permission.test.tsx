@@ -158,7 +158,7 @@ describe("Notification", () => {
       "Audio",
       vi.fn(function (src: string) {
         played.push(src)
-        return { currentTime: 0, play: async () => {}, pause: () => {} }
+        return { currentTime: 0, play: async () => {}, pause: () => {}, addEventListener: () => {}, removeAttribute: () => {}, load: () => {} }
       }),
     )
     const app = await mount()

@@ -38,30 +38,49 @@ export function soundSrc(id: string | undefined): string | undefined {
   return id === undefined ? undefined : byId.get(id)?.src
 }
 
+// One element per source while it plays: a burst of finished turns (a project's sessions ending
+// together) restarts that clip instead of stacking players. In the web view every element that
+// has a source holds a media pipeline with threads of its own until it lets go of the source,
+// which a finished element does not do by itself; hundreds of them slowed the page's own loading
+// to a halt. So an element lets go as soon as it ends, fails or is stopped. Held here until then,
+// so that nothing collects a sound that nobody else refers to mid-play.
+const playing = new Map<string, HTMLAudioElement>()
+
+function release(src: string, audio: HTMLAudioElement) {
+  if (playing.get(src) === audio) playing.delete(src)
+  audio.pause()
+  audio.removeAttribute("src")
+  audio.load()
+}
+
+function playerOf(src: string): HTMLAudioElement {
+  const current = playing.get(src)
+  if (current) return current
+  const audio = new Audio(src)
+  playing.set(src, audio)
+  audio.addEventListener("ended", () => release(src, audio), { once: true })
+  audio.addEventListener("error", () => release(src, audio), { once: true })
+  return audio
+}
+
 /**
- * Plays a source once from the start and answers what stops it (pause and rewind). Without a
- * source, or where the page cannot play audio, does nothing. A failure to play is ignored.
+ * Plays a source once from the start (restarting it when it is playing already) and answers what
+ * stops it (pause and rewind). Without a source, or where the page cannot play audio, does
+ * nothing. A failure to play is ignored.
  */
 export function playSound(src: string | undefined): (() => void) | undefined {
   if (!src || typeof Audio === "undefined") return undefined
   let audio: HTMLAudioElement
   try {
-    audio = new Audio(src)
+    audio = playerOf(src)
     audio.currentTime = 0
-    // Held until it ends, so that nothing collects a sound that nobody else refers to mid-play.
-    playing.add(audio)
-    const release = () => playing.delete(audio)
-    audio.addEventListener?.("ended", release, { once: true })
-    audio.addEventListener?.("error", release, { once: true })
-    void audio.play()?.catch(release)
+    void audio.play()?.catch(() => release(src, audio))
   } catch {
     return undefined
   }
   return () => {
     audio.pause()
     audio.currentTime = 0
-    playing.delete(audio)
+    release(src, audio)
   }
 }
-
-const playing = new Set<HTMLAudioElement>()
