@@ -130,6 +130,7 @@ it("Enter to the painted optimistic turn, in the application with the stand-in",
         `turn in the page ${median((send) => send.inserted)} ms, its frame began ${median((send) => send.frame)} ms, painted ${median((send) => send.painted)} ms`,
     )
     console.log(summary("application, Enter to optimistic turn", times, 50))
+    console.log(`application, Enter to optimistic turn, each send in order (ms): ${times.map((time) => time.toFixed(0)).join(", ")}`)
   } finally {
     await app.stop()
     rmSync(project, { recursive: true, force: true })

@@ -125,6 +125,10 @@ it("streams below 200 earlier turns in the application", async () => {
         await frame()
       }
       await frame()
+      // The session page's code, when it loaded on this navigation: its own marks.
+      for (const step of ["load-start", "load-end"])
+        for (const mark of performance.getEntriesByName("session-page:" + step))
+          if (mark.startTime >= start) stages["page code " + step] = Math.round(mark.startTime - start)
       return { firstPaint: performance.now() - start, stages }`,
       path,
       directory,
