@@ -25,10 +25,12 @@ describe("session rows", () => {
     // The neighbour's prefetch waits for the shown session's first frame; the start-up's work is
     // over once it was asked for.
     await expect.poll(() => calls("GET /session/ses_b/message"), { timeout: 5_000 }).toBe(1)
-    // A hover as short as the driver allows, so that a loaded machine's delays between the
-    // pointer's arrival and its leaving stay well short of the 200 ms threshold.
-    await row("ses_d").hover()
-    await page.mouse.move(1300, 800)
+    // A short hover: the pointer's arrival and its leaving in one step of the page. Two driver
+    // calls could be any time apart on a loaded machine, 200 ms included.
+    await row("ses_d").evaluate((element) => {
+      element.dispatchEvent(new MouseEvent("mouseenter"))
+      element.dispatchEvent(new MouseEvent("mouseleave"))
+    })
     await sleep(300)
     expect(await calls("GET /session/ses_d/message")).toBe(0)
 
