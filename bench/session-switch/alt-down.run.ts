@@ -106,7 +106,6 @@ it("Alt+Down between sessions of 200 messages", async () => {
           return { turns: document.querySelectorAll("[data-message-id]").length, main: main?.innerHTML.slice(0, 300), marks }`,
         )
         console.log(`code load state: ${JSON.stringify(await codeLoadState(app))}`)
-        ;(await import("node:fs")).writeFileSync("/work/altdown-app.log", app.output())
         throw new Error(`the first session's newest turn did not show: ${JSON.stringify(state)}`, { cause: error })
       },
     )
